@@ -1,0 +1,36 @@
+#pragma once
+// Reading one input file safely: regular files only, the name taken literally, the format decided
+// by the content among the allowed coders, only the first frame decoded.
+
+#include <Magick++.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/geometry.h"
+
+namespace kolvane {
+
+struct LoadedImage {
+  Magick::Image image;
+  Size fullSize;  // the picture's size in the file; larger than image when decoded reduced
+};
+
+// Given the picture's full size, the size it will be scaled down to next (or nullopt when it is not
+// reduced). A JPEG may then be decoded at a reduced scale that is still at least that size.
+using DecodeTarget = std::function<std::optional<Size>(Size fullSize)>;
+
+struct LoadFailure {
+  std::string reason;
+};
+
+// Reads the first frame of the file. Warnings of the library never fail a load; a file that is not
+// a regular file, cannot be opened, is not one of the supported formats, is too large, or yields
+// no picture (0 x 0) fails with a reason.
+std::optional<LoadedImage> LoadImageFile(const std::filesystem::path& path,
+                                         const DecodeTarget& target = {},
+                                         LoadFailure* failure = nullptr);
+
+}  // namespace kolvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolvane {
+
+// Every extension in lower case with its dot, each followed by ";".
+inline constexpr std::string_view SupportedExtensions =
+    ".gif;.bmp;.fpx;.jpg;.jpeg;.pcd;.pcl;.pcx;.psd;.pict;.png;.tif;.tiff;.tga;.sgi;";
+
+// True when the file name's extension, lower-cased, is one of SupportedExtensions, matched as
+// the first occurrence in the list followed by ";" (so ".jpe" and ".pic" are not supported).
+bool IsSupportedImage(std::string_view path);
+
+// Appends the supported images of `folder` to `list`, in name order; with `recursive`, the images
+// of each sub-folder stand where the sub-folder is met (depth first). A folder that cannot be
+// read adds nothing. Symbolic links to folders are not followed, so a link cycle cannot loop.
+void EnumerateImages(const std::string& folder, bool recursive, std::vector<std::string>& list);
+
+}  // namespace kolvane

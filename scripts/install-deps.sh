@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and benchmarking Kolvane need.
+# Installs only what is missing; safe to run unattended as root on a fresh Debian 12 machine.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libmagick++-6.q16-dev libjpeg62-turbo-dev
+  libgtest-dev libgmock-dev
+  imagemagick libjpeg-turbo-progs
+)
+# Benchmark tools are only needed by bench/.
+if [ "${KOLVANE_BENCH_DEPS:-0}" = 1 ]; then
+  packages+=(libvips-tools time xz-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null; then SUDO=sudo; else
+    echo "Missing packages: ${missing[*]}; run this script as root." >&2; exit 1
+  fi
+else
+  SUDO=
+fi
+echo "Installing: ${missing[*]}"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

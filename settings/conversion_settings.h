@@ -1,0 +1,81 @@
+#pragma once
+// The settings record shared by the pipeline, the naming, the batch run, the settings files,
+// the command line and the settings panel. Default member values are the reset values.
+
+#include <cstdint>
+#include <string>
+
+namespace kolvane {
+
+// A colour as the settings files store it: red in the lowest byte, then green, then blue.
+using ColorRef = std::uint32_t;
+
+constexpr ColorRef MakeColorRef(unsigned red, unsigned green, unsigned blue) {
+  return (red & 0xFFu) | ((green & 0xFFu) << 8) | ((blue & 0xFFu) << 16);
+}
+constexpr unsigned RedOf(ColorRef c) { return c & 0xFFu; }
+constexpr unsigned GreenOf(ColorRef c) { return (c >> 8) & 0xFFu; }
+constexpr unsigned BlueOf(ColorRef c) { return (c >> 16) & 0xFFu; }
+
+// A list whose index read from a file lies outside its entries has no entry chosen.
+constexpr int kNoListEntry = -1;
+
+enum CropAnchorIndex { AnchorLeftTop = 0, AnchorCenter = 1, AnchorRightBottom = 2 };
+enum RotateIndex { Rotate0 = 0, Rotate90 = 1, Rotate180 = 2, Rotate270 = 3 };
+enum NameIndex { NameFile = 0, NameFileIndex = 1, NameIndexFile = 2 };
+
+struct ResizeGroup {
+  bool EnableResize = false;
+  bool EnableWidth = false;
+  int Width = 800;  // pixels
+  bool EnableHeight = true;
+  int Height = 600;  // pixels
+  // At most one is on through the panel; a file may set any combination and the first on counts.
+  bool DoNothing = true;
+  bool DoCrop = false;
+  int CropAnchor = AnchorLeftTop;  // kept while DoCrop is off
+  bool DoStretch = false;
+
+  bool operator==(const ResizeGroup&) const = default;
+};
+
+struct BorderGroup {
+  bool EnableBorder = false;
+  int Width = 0;  // pixels on each side
+  ColorRef Color = MakeColorRef(0, 0, 0);
+  bool ThreeD = false;
+
+  bool operator==(const BorderGroup&) const = default;
+};
+
+// Percentages 0..200 where 100 leaves the component unchanged. A value read from a file is kept
+// as read; the pipeline holds it to 0..200 as a slider would.
+struct ImageGroup {
+  int Hue = 100;
+  int Saturation = 100;
+  int Lightness = 100;
+
+  bool operator==(const ImageGroup&) const = default;
+};
+
+struct FileNamesGroup {
+  std::string Prefix;
+  int Name = NameFile;
+  std::string Suffix;
+  std::string Folder;         // not reset; empty means the browsed folder
+  bool ExploreFiles = false;  // not reset
+
+  bool operator==(const FileNamesGroup&) const = default;
+};
+
+struct ConversionSettings {
+  ResizeGroup Resize;
+  BorderGroup Border;
+  ImageGroup Image;
+  int Rotate = Rotate0;
+  FileNamesGroup FileNames;
+
+  bool operator==(const ConversionSettings&) const = default;
+};
+
+}  // namespace kolvane

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace kolvane {
+
+// The JPEG encoder's parameters, one value per process.
+struct JpegParameters {
+  int Compress = 75;  // quality 0..100; 0 is encoded as libjpeg's minimum 1
+  int Smooth = 0;     // libjpeg smoothing factor 0..100
+  bool OptimizeHuffman = true;
+
+  bool operator==(const JpegParameters&) const = default;
+};
+
+}  // namespace kolvane
