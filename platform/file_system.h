@@ -1,0 +1,37 @@
+#pragma once
+// File-system tests and listing on byte-string paths.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolvane {
+
+// True when the path names a folder that can be entered (made the working directory).
+bool FolderExists(const std::string& path);
+
+enum PathKind { PathMissing = 0, PathIsFile = 1, PathIsFolder = -1 };
+// What the path names: a file (anything not a folder), a folder, or nothing.
+PathKind PathExists(const std::string& path);
+
+// Creates the folder and every missing parent. True when the folder exists afterwards.
+bool CreateFolderPath(const std::string& path);
+
+// The file manager's natural order: letter case ignored, runs of digits compared by value
+// ("img2" before "img10"); names equal that way fall back to byte order.
+bool NaturalLess(std::string_view a, std::string_view b);
+
+struct FolderEntry {
+  std::string name;
+  bool isFolder = false;  // a real folder; a symbolic link to a folder counts as not a folder
+};
+
+// The entries of a folder in natural name order, "." and ".." left out. With `includeHidden`
+// false, names starting with "." are left out. A folder that cannot be read gives no entries.
+std::vector<FolderEntry> ListFolder(const std::string& folder, bool includeHidden = true);
+
+// Joins a folder and a name with one "/" (none added when the folder already ends in one).
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+}  // namespace kolvane
