@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "engine/geometry.h"
+#include "engine/image_loader.h"
 #include "settings/conversion_settings.h"
 
 namespace kolvane {
@@ -41,6 +43,14 @@ class TransformPipeline {
   bool PreviewEnabled() const { return previewEnabled_; }
   void SetPreviewEnabled(bool enabled) { previewEnabled_ = enabled; }
 
+  // While previews are off, a JPEG larger than its resize target may be decoded at a reduced scale
+  // that still covers the target; the output size stays the same. Meant for runs whose settings
+  // do not change between files (the command line).
+  void SetReducedDecoding(bool enabled) { reducedDecoding_ = enabled; }
+
+  // Why the last LoadCurrentImage failed.
+  const std::string& LastLoadFailure() const { return lastLoadFailure_.reason; }
+
   const std::optional<Magick::Image>& CurrentImage() const { return current_; }
   const std::optional<Magick::Image>& ResizedImage() const { return resized_; }
   const std::optional<Magick::Image>& BorderedImage() const { return bordered_; }
@@ -51,6 +61,8 @@ class TransformPipeline {
 
   PipelineHost& host_;
   bool previewEnabled_ = true;
+  bool reducedDecoding_ = false;
+  LoadFailure lastLoadFailure_;
   std::optional<Magick::Image> current_;
   Size currentFullSize_;  // what the resize step sizes from; CurrentImage may be decoded reduced
   std::optional<Magick::Image> resized_;

@@ -33,12 +33,13 @@ Magick::Image MakeGradientImage(unsigned width, unsigned height) {
   image.modifyImage();
   Magick::Pixels view(image);
   Magick::PixelPacket* pixels = view.get(0, 0, width, height);
+  auto quantum = [](double fraction) { return Magick::Color::scaleDoubleToQuantum(fraction); };
   for (unsigned y = 0; y < height; ++y) {
     for (unsigned x = 0; x < width; ++x) {
       Magick::PixelPacket& p = pixels[static_cast<size_t>(y) * width + x];
-      p.red = static_cast<Magick::Quantum>(QuantumRange * (width > 1 ? double(x) / (width - 1) : 0));
-      p.green = static_cast<Magick::Quantum>(QuantumRange * (height > 1 ? double(y) / (height - 1) : 0));
-      p.blue = QuantumRange / 4;
+      p.red = quantum(width > 1 ? double(x) / (width - 1) : 0);
+      p.green = quantum(height > 1 ? double(y) / (height - 1) : 0);
+      p.blue = quantum(0.25);
       p.opacity = 0;
     }
   }

@@ -1,0 +1,86 @@
+#pragma once
+// A conversion run over a selection, a folder or a folder tree, into one output folder. The run
+// talks to its front end only through ConversionObserver.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/file_converter.h"
+#include "engine/overwrite_answers.h"
+#include "engine/transform_pipeline.h"
+#include "settings/jpeg_parameters.h"
+
+namespace kolvane {
+
+enum class ConvertScope { ConvertSelection, ConvertAll, ConvertAllRecursively };
+
+// The selected files of the file list, read one by one when the run comes to them.
+class SelectedFiles {
+ public:
+  virtual ~SelectedFiles() = default;
+  virtual std::size_t Count() const = 0;
+  // Full path of the i-th selected item in list order (empty when it has none).
+  virtual std::string PathAt(std::size_t i) const = 0;
+};
+
+class ConversionObserver {
+ public:
+  virtual ~ConversionObserver() = default;
+
+  // The naming settings cannot be used; nothing is converted.
+  virtual void RunRefused(const std::string& message) = 0;
+  // "The output folder does not exist. Do you want to create it?" True for OK.
+  virtual bool ConfirmCreateFolder(const std::string& folder) = 0;
+  // The folder the run writes into; the output folder box shows it from now on.
+  virtual void OutputFolderChosen(const std::string& folder) = 0;
+  virtual void SetFileCount(std::uint64_t count) = 0;
+  // Shows the progress window with the two texts, advances its bar by one and handles the waiting
+  // events (this is where a cancel is seen). Returns whether the run is to go on after this file.
+  virtual bool ShowFile(const std::string& from, const std::string& to) = 0;
+  // The overwrite question, asked only when no standing answer applies.
+  virtual OverwriteChoice AskOverwrite(const std::string& outputPath) = 0;
+  // An error ended the run at this file.
+  virtual void RunFailed(const std::string& file, const std::string& message) = 0;
+  // "Explore files" is ticked and the run reached its end.
+  virtual void ExploreFolder(const std::string& folder) = 0;
+
+  // Outcome of each file the run came to; for front ends that summarise.
+  virtual void FileConverted(const std::string& /*input*/, const std::string& /*output*/) {}
+  virtual void FileSkipped(const std::string& /*input*/, const std::string& /*output*/) {}
+  virtual void FileUnreadable(const std::string& /*input*/, const std::string& /*reason*/) {}
+};
+
+class ConversionRun {
+ public:
+  // `settings` is read afresh where the run needs a setting: the output folder at the start, the
+  // naming for every file, "Explore files" at the end. `jpeg` is read for every file written.
+  ConversionRun(TransformPipeline& pipeline, const PipelineHost& settings, const JpegParameters& jpeg,
+                OverwriteAnswers& answers, ConversionObserver& observer);
+
+  // Clears the standing overwrite answers, runs, and opens the output folder when "Explore files"
+  // is ticked and the run got past the output folder. Returns the result of Run.
+  bool Start(ConvertScope scope, const std::string& browsedFolder, const SelectedFiles* selection);
+
+  // The run itself. False when it ends before converting anything because of the output folder
+  // or the naming settings; true otherwise, also when cancelled or ended by an error.
+  bool Run(ConvertScope scope, const std::string& browsedFolder, const SelectedFiles* selection);
+
+ private:
+  bool SettleOutputFolder(const std::string& browsedFolder, std::string& folder);
+  void ConvertSelection(const SelectedFiles* selection, const std::string& folder);
+  void ConvertFolder(const std::string& browsedFolder, bool recursive, const std::string& folder);
+  // Converts one file; false when the user chose to stop the whole run.
+  bool ConvertFile(const std::string& input, const std::string& folder, std::uint64_t index);
+  // Runs ConvertFile, turning an error into the end of the run. False when the run is to end.
+  bool ConvertOrEnd(const std::string& input, const std::string& folder, std::uint64_t index);
+  OverwriteAnswer ConfirmOverwrite(const std::string& outputPath);
+
+  TransformPipeline& pipeline_;
+  const PipelineHost& settings_;
+  const JpegParameters& jpeg_;
+  OverwriteAnswers& answers_;
+  ConversionObserver& observer_;
+  bool keepGoing_ = true;
+};
+
+}  // namespace kolvane

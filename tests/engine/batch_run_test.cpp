@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "engine/batch_run.h"
+#include "support/test_support.h"
+
+namespace kolvane {
+namespace {
+
+using test::MakeGradientImage;
+using test::ReadText;
+using test::TempDir;
+using test::WriteImage;
+using test::WriteText;
+namespace fs = std::filesystem;
+
+class FixedSettings : public PipelineHost {
+ public:
+  ConversionSettings settings;
+  ConversionSettings CurrentSettings() const override { return settings; }
+};
+
+// Answers the run's questions from a script and records what it was told.
+class ScriptedObserver : public ConversionObserver {
+ public:
+  std::deque<OverwriteChoice> choices;
+  bool createFolder = true;
+  int cancelFromShow = 0;  // ShowFile call (1-based) from which the run is told to stop; 0 = never
+
+  std::vector<std::string> events;
+  std::vector<std::string> shown;
+  std::vector<std::string> questions;
+  std::uint64_t fileCount = 0;
+  std::string chosenFolder, refusal, failedFile, failure, explored;
+  bool previewEnabledDuringShow = true;
+  const TransformPipeline* pipeline = nullptr;
+
+  void RunRefused(const std::string& message) override { refusal = message; }
+  bool ConfirmCreateFolder(const std::string& folder) override {
+    events.push_back("create? " + folder);
+    return createFolder;
+  }
+  void OutputFolderChosen(const std::string& folder) override { chosenFolder = folder; }
+  void SetFileCount(std::uint64_t count) override { fileCount = count; }
+  bool ShowFile(const std::string& from, const std::string& to) override {
+    shown.push_back(from + " -> " + to);
+    if (pipeline) previewEnabledDuringShow = pipeline->PreviewEnabled();
+    return cancelFromShow == 0 || static_cast<int>(shown.size()) < cancelFromShow;
+  }
+  OverwriteChoice AskOverwrite(const std::string& path) override {
+    questions.push_back(fs::path(path).filename().string());
+    OverwriteChoice c = choices.empty() ? OverwriteChoice::Cancel : choices.front();
+    if (!choices.empty()) choices.pop_front();
+    return c;
+  }
+  void RunFailed(const std::string& file, const std::string& message) override {
+    failedFile = file;
+    failure = message;
+  }
+  void ExploreFolder(const std::string& folder) override { explored = folder; }
+  void FileConverted(const std::string&, const std::string& out) override {
+    events.push_back("wrote " + fs::path(out).filename().string());
+  }
+  void FileSkipped(const std::string&, const std::string& out) override {
+    events.push_back("skipped " + fs::path(out).filename().string());
+  }
+  void FileUnreadable(const std::string& in, const std::string&) override {
+    events.push_back("unreadable " + fs::path(in).filename().string());
+  }
+};
+
+class Selection : public SelectedFiles {
+ public:
+  std::vector<std::string> paths;
+  std::size_t Count() const override { return paths.size(); }
+  std::string PathAt(std::size_t i) const override { return paths[i]; }
+};
+
+class BatchRunTest : public testing::Test {
+ protected:
+  BatchRunTest() {
+    fs::create_directory(in());
+    fs::create_directory(out());
+    settings.settings.FileNames.Folder = out();
+    observer.pipeline = &pipeline;
+  }
+  std::string in() const { return (dir / "in").string(); }
+  std::string out() const { return (dir / "out").string(); }
+  void Image(const std::string& relative) {
+    fs::create_directories((dir / "in" / relative).parent_path());
+    WriteImage(MakeGradientImage(16, 12), dir / "in" / relative);
+  }
+  void OldOutput(const std::string& name) {
+    fs::create_directories(out());
+    WriteText(fs::path(out()) / name, "old");
+  }
+  bool IsOld(const std::string& name) { return ReadText(fs::path(out()) / name) == "old"; }
+  bool Start(ConvertScope scope = ConvertScope::ConvertAll, const SelectedFiles* selection = nullptr) {
+    ConversionRun run(pipeline, settings, jpeg, answers, observer);
+    return run.Start(scope, in(), selection);
+  }
+
+  TempDir dir;
+  FixedSettings settings;
+  TransformPipeline pipeline{settings};
+  JpegParameters jpeg;
+  OverwriteAnswers answers;
+  ScriptedObserver observer;
+};
+
+TEST_F(BatchRunTest, ConvertsAFolderWithProgressAndOpensTheOutput) {
+  for (const char* name : {"b.png", "a.gif", "notes.txt", "c.JPG"}) Image(name);
+  settings.settings.FileNames.ExploreFiles = true;
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(observer.fileCount, 3u);
+  EXPECT_EQ(observer.shown.size(), 3u);
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote a.jpg", "wrote b.jpg", "wrote c.jpg"}));
+  EXPECT_EQ(observer.chosenFolder, out());
+  EXPECT_EQ(observer.explored, out());
+  EXPECT_TRUE(observer.failure.empty());
+  EXPECT_FALSE(observer.previewEnabledDuringShow);
+  EXPECT_TRUE(pipeline.PreviewEnabled());
+  Magick::Image written((fs::path(out()) / "a.jpg").string());
+  EXPECT_EQ(written.magick(), "JPEG");
+}
+
+TEST_F(BatchRunTest, OverwriteAnswersAndTheirStandingForms) {
+  struct Case {
+    const char* name;
+    std::vector<OverwriteChoice> choices;
+    std::vector<std::string> events;
+    std::size_t questions;
+  } cases[] = {
+      {"yes, no, yes",
+       {OverwriteChoice::Yes, OverwriteChoice::No, OverwriteChoice::Yes},
+       {"wrote 1.jpg", "skipped 2.jpg", "wrote 3.jpg", "wrote 4.jpg"},
+       3},
+      {"yes to all stands",
+       {OverwriteChoice::No, OverwriteChoice::YesToAll},
+       {"skipped 1.jpg", "wrote 2.jpg", "wrote 3.jpg", "wrote 4.jpg"},
+       2},
+      {"no to all stands, new outputs still written",
+       {OverwriteChoice::NoToAll},
+       {"skipped 1.jpg", "skipped 2.jpg", "skipped 3.jpg", "wrote 4.jpg"},
+       1},
+      {"cancel ends the run at once", {OverwriteChoice::Yes, OverwriteChoice::Cancel}, {"wrote 1.jpg"}, 2},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(in());
+    fs::remove_all(out());
+    fs::create_directory(out());
+    for (const char* name : {"1.png", "2.png", "3.png", "4.png"}) Image(name);
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) OldOutput(name);
+    observer.events.clear();
+    observer.questions.clear();
+    observer.choices.assign(c.choices.begin(), c.choices.end());
+    EXPECT_TRUE(Start()) << c.name;
+    EXPECT_EQ(observer.events, c.events) << c.name;
+    EXPECT_EQ(observer.questions.size(), c.questions) << c.name;
+  }
+  // The standing answer of the last run does not carry over: the next run asks again.
+  observer.questions.clear();
+  observer.choices = {OverwriteChoice::No, OverwriteChoice::No, OverwriteChoice::No};
+  Start();
+  EXPECT_EQ(observer.questions.size(), 3u);
+}
+
+TEST_F(BatchRunTest, CancelStopsBeforeTheFileAfterTheOneWhereItIsSeen) {
+  for (const char* name : {"1.png", "2.png", "3.png", "4.png", "5.png"}) Image(name);
+  observer.cancelFromShow = 2;  // clicked during file 1, seen when file 2 is taken up
+  settings.settings.FileNames.ExploreFiles = true;
+  EXPECT_TRUE(Start());
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote 1.jpg", "wrote 2.jpg"}));
+  EXPECT_EQ(observer.explored, out());
+}
+
+TEST_F(BatchRunTest, IndexesCountEveryFileAcrossSubFolders) {
+  Image("a/x.png");
+  Image("b/x.png");
+  Image("top.png");
+  WriteText(dir / "in" / "m-unreadable.png", "not a picture");
+  Image("z.png");
+  settings.settings.FileNames.Name = NameIndexFile;
+  EXPECT_TRUE(Start(ConvertScope::ConvertAllRecursively));
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote 1_x.jpg", "wrote 2_x.jpg", "unreadable m-unreadable.png",
+                                                       "wrote 4_top.jpg", "wrote 5_z.jpg"}));
+  EXPECT_FALSE(fs::exists(fs::path(out()) / "a"));
+}
+
+TEST_F(BatchRunTest, CollidingOutputsMeetTheOverwriteQuestion) {
+  Image("a/x.png");
+  Image("b/x.png");
+  observer.choices = {OverwriteChoice::No};
+  EXPECT_TRUE(Start(ConvertScope::ConvertAllRecursively));
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote x.jpg", "skipped x.jpg"}));
+  EXPECT_EQ(observer.questions, (std::vector<std::string>{"x.jpg"}));
+}
+
+TEST_F(BatchRunTest, SettlesTheOutputFolder) {
+  Image("a.png");
+  // Empty folder box: the browsed folder is used and shown.
+  settings.settings.FileNames.Folder.clear();
+  EXPECT_TRUE(Start());
+  EXPECT_EQ(observer.chosenFolder, in());
+  EXPECT_TRUE(fs::exists(fs::path(in()) / "a.jpg"));
+
+  // A missing folder is offered for creation with every missing parent.
+  const std::string nested = (dir / "new" / "deeper").string();
+  settings.settings.FileNames.Folder = nested;
+  observer.events.clear();
+  EXPECT_TRUE(Start());
+  EXPECT_EQ(observer.events.front(), "create? " + nested);
+  EXPECT_TRUE(fs::exists(fs::path(nested) / "a.jpg"));
+
+  // Declined: nothing converted, nothing opened.
+  observer = ScriptedObserver{};
+  observer.createFolder = false;
+  settings.settings.FileNames.Folder = (dir / "declined").string();
+  settings.settings.FileNames.ExploreFiles = true;
+  EXPECT_FALSE(Start());
+  EXPECT_TRUE(observer.shown.empty());
+  EXPECT_TRUE(observer.explored.empty());
+  EXPECT_FALSE(fs::exists(dir / "declined"));
+}
+
+TEST_F(BatchRunTest, AnErrorEndsTheRunAndIsReported) {
+  for (const char* name : {"1.png", "2.png", "3.png"}) Image(name);
+  fs::create_directories(fs::path(out()) / "2.jpg");  // a folder where the output would go
+  observer.choices = {OverwriteChoice::Yes};
+  settings.settings.FileNames.ExploreFiles = true;
+  EXPECT_TRUE(Start());
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote 1.jpg"}));
+  EXPECT_EQ(observer.failedFile, (fs::path(in()) / "2.png").string());
+  EXPECT_FALSE(observer.failure.empty());
+  EXPECT_FALSE(fs::exists(fs::path(out()) / "3.jpg"));
+  EXPECT_EQ(observer.explored, out());
+  EXPECT_TRUE(pipeline.PreviewEnabled());
+}
+
+TEST_F(BatchRunTest, RefusesASlashInTheNamingBeforeConverting) {
+  Image("a.png");
+  settings.settings.FileNames.Prefix = "../escape_";
+  EXPECT_FALSE(Start());
+  EXPECT_FALSE(observer.refusal.empty());
+  EXPECT_TRUE(observer.shown.empty());
+  EXPECT_FALSE(fs::exists(dir / "escape_a.jpg"));
+}
+
+TEST_F(BatchRunTest, ConvertsTheSelectionInListOrder) {
+  for (const char* name : {"c.png", "a.png", "b.png"}) Image(name);
+  Selection selection;
+  for (const char* name : {"c.png", "a.png", "b.png"}) selection.paths.push_back((fs::path(in()) / name).string());
+  settings.settings.FileNames.Name = NameFileIndex;
+  EXPECT_TRUE(Start(ConvertScope::ConvertSelection, &selection));
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote c_1.jpg", "wrote a_2.jpg", "wrote b_3.jpg"}));
+
+  // Nothing selected: no progress shown, the folder still opens.
+  observer = ScriptedObserver{};
+  settings.settings.FileNames.ExploreFiles = true;
+  Selection none;
+  EXPECT_TRUE(Start(ConvertScope::ConvertSelection, &none));
+  EXPECT_TRUE(observer.shown.empty());
+  EXPECT_EQ(observer.explored, out());
+}
+
+TEST_F(BatchRunTest, ConvertingAFileOntoItselfReadsItFirst) {
+  WriteImage(MakeGradientImage(64, 48), dir / "in" / "self.jpg");
+  settings.settings.FileNames.Folder = in();
+  settings.settings.Resize.EnableResize = true;
+  settings.settings.Resize.Height = 24;
+  observer.choices = {OverwriteChoice::Yes};
+  EXPECT_TRUE(Start());
+  Magick::Image result((dir / "in" / "self.jpg").string());
+  EXPECT_EQ(result.rows(), 24u);
+  EXPECT_EQ(result.columns(), 32u);
+}
+
+}  // namespace
+}  // namespace kolvane
