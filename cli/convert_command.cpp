@@ -1,0 +1,180 @@
+#include "cli/convert_command.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "cli/job_chains.h"
+#include "cli/options.h"
+#include "cli/overwrite_prompt.h"
+#include "cli/parallel_runner.h"
+#include "cli/progress_reporter.h"
+#include "cli/run_plan.h"
+#include "cli/run_settings.h"
+#include "cli/stop_request.h"
+#include "engine/image_library.h"
+#include "engine/output_naming.h"
+#include "platform/file_system.h"
+
+namespace kolvane {
+
+namespace {
+
+constexpr const char* kProgram = "kolvane-convert: ";
+
+int UsageError(const std::string& message) {
+  std::cerr << kProgram << message << "\nTry 'kolvane-convert --help'.\n";
+  return kExitUsageError;
+}
+
+int SettingsError(const std::string& message) {
+  std::cerr << kProgram << message << '\n';
+  return kExitUsageError;
+}
+
+// "out/" and "out" name one folder; the trailing separator would double in every output path.
+std::string WithoutTrailingSeparators(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// -o, else the settings' Folder, else the first input when it is a folder, else its folder.
+std::string ChooseOutputFolder(const CommandLineOptions& options, const ConversionSettings& settings) {
+  if (options.outputFolder) return WithoutTrailingSeparators(*options.outputFolder);
+  if (!settings.FileNames.Folder.empty()) return WithoutTrailingSeparators(settings.FileNames.Folder);
+  const std::string& first = options.inputs.front();
+  if (PathExists(first) == PathIsFolder) return WithoutTrailingSeparators(first);
+  const std::string parent = std::filesystem::path(first).parent_path().string();
+  return parent.empty() ? "." : parent;
+}
+
+OverwritePolicy ChoosePolicy(const CommandLineOptions& options) {
+  if (options.overwrite) return *options.overwrite;
+  return ::isatty(STDIN_FILENO) ? OverwritePolicy::Ask : OverwritePolicy::No;
+}
+
+unsigned ChooseJobs(const CommandLineOptions& options) {
+  if (options.jobs > 0) return options.jobs;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+const char* ActionText(PlannedAction action) {
+  switch (action) {
+    case PlannedAction::Convert: return "convert";
+    case PlannedAction::Overwrite: return "overwrite";
+    case PlannedAction::Skip: return "skip (exists)";
+    case PlannedAction::Ask: return "ask (exists)";
+    case PlannedAction::Missing: return "unreadable (no such file)";
+  }
+  return "";
+}
+
+bool PlanWritesAnything(const RunPlan& plan) {
+  for (const PlannedFile& file : plan.files)
+    if (WritesOutput(file.action)) return true;
+  return false;
+}
+
+bool PlanHasMissingInputs(const RunPlan& plan) {
+  for (const PlannedFile& file : plan.files)
+    if (file.action == PlannedAction::Missing) return true;
+  return false;
+}
+
+class ConvertCommand {
+ public:
+  explicit ConvertCommand(CommandLineOptions options) : options_(std::move(options)) {}
+
+  int Run() {
+    std::string error;
+    std::optional<RunSettings> settings = ResolveRunSettings(options_.settingsFile, options_.overrides, error);
+    if (!settings) return SettingsError(error);
+    settings_ = std::move(*settings);
+    if (const std::string naming = CheckNamingSettings(settings_.conversion.FileNames); !naming.empty())
+      return SettingsError(naming);
+    outputFolder_ = ChooseOutputFolder(options_, settings_.conversion);
+
+    const RunPlan plan = Plan();
+    if (options_.dryRun) return PrintDryRun(plan);
+    return Execute(plan);
+  }
+
+ private:
+  RunPlan Plan() {
+    PlanRequest request;
+    request.inputs = options_.inputs;
+    request.recursive = options_.recursive;
+    request.outputFolder = outputFolder_;
+    request.names = settings_.conversion.FileNames;
+    request.policy = ChoosePolicy(options_);
+    if (request.policy == OverwritePolicy::Ask && !options_.dryRun)
+      request.ask = [this](const std::string& output, bool writtenByThisRun) {
+        return prompt_.Ask(output, writtenByThisRun);
+      };
+    return BuildRunPlan(request);
+  }
+
+  int PrintDryRun(const RunPlan& plan) {
+    if (PlanWritesAnything(plan) && !FolderExists(outputFolder_))
+      std::cout << "output folder " << outputFolder_ << " would be created\n";
+    for (const PlannedFile& file : plan.files)
+      std::cout << file.input << " -> " << file.output << ": " << ActionText(file.action) << '\n';
+    return PlanHasMissingInputs(plan) ? kExitFilesNotConverted : kExitSuccess;
+  }
+
+  int Execute(const RunPlan& plan) {
+    ProgressReporter reporter(std::cerr, std::cout, plan.files.size(), ::isatty(STDERR_FILENO) != 0,
+                              options_.quiet);
+    if (PlanWritesAnything(plan) && !PrepareOutputFolder(reporter)) return kExitFilesNotConverted;
+    for (const PlannedFile& file : plan.files) {
+      if (file.action == PlannedAction::Skip) reporter.Skipped(file);
+      if (file.action == PlannedAction::Missing) reporter.Unreadable(file, "no such file or folder");
+    }
+    StopRequest::InstallHandlers();
+    ParallelRunner runner(settings_.conversion, settings_.jpeg, ChooseJobs(options_), StopRequest::Requested);
+    const std::size_t notTakenUp = runner.Run(plan.files, GroupIntoChains(plan.files), reporter);
+    if (StopRequest::Requested()) {
+      reporter.PrintSummary(notTakenUp, "stopped");
+      return kExitSignalBase + StopRequest::Signal();
+    }
+    reporter.PrintSummary(plan.filesFound - plan.files.size(), "cancelled");
+    const RunCounts counts = reporter.Counts();
+    return counts.unreadable + counts.failed > 0 ? kExitFilesNotConverted : kExitSuccess;
+  }
+
+  bool PrepareOutputFolder(ProgressReporter& reporter) {
+    if (FolderExists(outputFolder_)) return true;
+    if (PathExists(outputFolder_) == PathMissing && CreateFolderPath(outputFolder_)) {
+      reporter.Note("created output folder " + outputFolder_);
+      return true;
+    }
+    std::cerr << kProgram << "cannot create output folder " << outputFolder_ << '\n';
+    return false;
+  }
+
+  CommandLineOptions options_;
+  RunSettings settings_;
+  std::string outputFolder_;
+  OverwritePrompt prompt_{std::cin, std::cerr};
+};
+
+}  // namespace
+
+int RunConvertCommand(int argc, const char* const* argv) {
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (!parsed.error.empty()) return UsageError(parsed.error);
+  if (parsed.options.help) {
+    std::cout << HelpText();
+    return kExitSuccess;
+  }
+  if (parsed.options.version) {
+    std::cout << VersionText();
+    return kExitSuccess;
+  }
+  InitializeImageLibrary(argc > 0 ? argv[0] : nullptr);
+  return ConvertCommand(parsed.options).Run();
+}
+
+}  // namespace kolvane

@@ -1,0 +1,13 @@
+#pragma once
+// kolvane-convert from its arguments to its exit status.
+
+namespace kolvane {
+
+inline constexpr int kExitSuccess = 0;           // every file converted or deliberately skipped
+inline constexpr int kExitFilesNotConverted = 1;  // a file was unreadable or failed
+inline constexpr int kExitUsageError = 2;         // bad command line or settings; nothing converted
+inline constexpr int kExitSignalBase = 128;       // + the signal that stopped the run
+
+int RunConvertCommand(int argc, const char* const* argv);
+
+}  // namespace kolvane

@@ -1,0 +1,80 @@
+#include "cli/parallel_runner.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+#include "cli/fixed_settings_host.h"
+#include "engine/file_converter.h"
+#include "engine/image_library.h"
+
+namespace kolvane {
+
+namespace {
+
+// Transforms and writes one file; an error of the library or of the write fails this file only.
+void ConvertOne(TransformPipeline& pipeline, const PlannedFile& file, const JpegParameters& jpeg,
+                ProgressReporter& reporter) {
+  try {
+    std::string reason;
+    if (TransformAndWrite(pipeline, file.input, file.output, jpeg, &reason) == FileOutcome::Converted)
+      reporter.Converted(file);
+    else
+      reporter.Unreadable(file, reason);
+  } catch (const std::exception& error) {
+    reporter.Failed(file, error.what());
+  } catch (...) {
+    reporter.Failed(file, "unknown error");
+  }
+}
+
+}  // namespace
+
+ParallelRunner::ParallelRunner(const ConversionSettings& settings, const JpegParameters& jpeg,
+                               unsigned workers, std::function<bool()> stopRequested)
+    : settings_(settings), jpeg_(jpeg), workers_(std::max(1u, workers)), stopRequested_(std::move(stopRequested)) {}
+
+std::size_t ParallelRunner::Run(const std::vector<PlannedFile>& files, const JobChains& chains,
+                                ProgressReporter& reporter) {
+  nextChain_ = 0;
+  started_ = 0;
+  const auto workers = static_cast<unsigned>(std::min<std::size_t>(workers_, chains.size()));
+  // The library's own threads would compete with the workers for the same processors.
+  if (workers > 1) SetImageLibraryThreads(1);
+  std::vector<std::jthread> threads;
+  for (unsigned i = 0; i < workers; ++i)
+    threads.emplace_back([&] { Work(files, chains, reporter); });
+  threads.clear();  // joins
+  std::size_t total = 0;
+  for (const auto& chain : chains) total += chain.size();
+  return total - started_;
+}
+
+std::optional<std::size_t> ParallelRunner::TakeChain(const JobChains& chains) {
+  std::lock_guard lock(queueMutex_);
+  if (nextChain_ >= chains.size() || stopRequested_()) return std::nullopt;
+  return nextChain_++;
+}
+
+bool ParallelRunner::StartFile() {
+  std::lock_guard lock(queueMutex_);
+  if (stopRequested_()) return false;
+  ++started_;
+  return true;
+}
+
+void ParallelRunner::Work(const std::vector<PlannedFile>& files, const JobChains& chains,
+                          ProgressReporter& reporter) {
+  FixedSettingsHost host(settings_);
+  TransformPipeline pipeline(host);
+  pipeline.SetPreviewEnabled(false);
+  pipeline.SetReducedDecoding(true);  // the settings stay fixed for the whole run
+  while (const std::optional<std::size_t> chain = TakeChain(chains)) {
+    for (std::size_t file : chains[*chain]) {
+      if (!StartFile()) return;
+      ConvertOne(pipeline, files[file], jpeg_, reporter);
+    }
+  }
+}
+
+}  // namespace kolvane

@@ -1,0 +1,88 @@
+#include "cli/progress_reporter.h"
+
+#include <ostream>
+
+namespace kolvane {
+
+namespace {
+
+constexpr std::size_t kBarWidth = 30;  // characters between the brackets
+constexpr const char* kProgram = "kolvane-convert: ";
+constexpr const char* kClearLine = "\r\033[K";
+
+}  // namespace
+
+ProgressReporter::ProgressReporter(std::ostream& messages, std::ostream& summary, std::size_t total,
+                                   bool showBar, bool quiet)
+    : messages_(messages), summary_(summary), total_(total), showBar_(showBar && !quiet), quiet_(quiet) {
+  std::lock_guard lock(mutex_);
+  DrawBar();
+}
+
+void ProgressReporter::Converted(const PlannedFile&) { Count(&RunCounts::converted); }
+
+void ProgressReporter::Skipped(const PlannedFile&) { Count(&RunCounts::skipped); }
+
+void ProgressReporter::Unreadable(const PlannedFile& file, const std::string& reason) {
+  std::lock_guard lock(mutex_);
+  ++counts_.unreadable;
+  if (!quiet_) PrintLine(kProgram + file.input + ": cannot be read: " + reason);
+  DrawBar();
+}
+
+void ProgressReporter::Failed(const PlannedFile& file, const std::string& message) {
+  std::lock_guard lock(mutex_);
+  ++counts_.failed;
+  PrintLine(kProgram + file.input + " -> " + file.output + ": " + message);
+  DrawBar();
+}
+
+void ProgressReporter::Note(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  if (quiet_) return;
+  PrintLine(kProgram + text);
+  DrawBar();
+}
+
+RunCounts ProgressReporter::Counts() const {
+  std::lock_guard lock(mutex_);
+  return counts_;
+}
+
+void ProgressReporter::PrintSummary(std::size_t notTakenUp, const std::string& stopReason) {
+  std::lock_guard lock(mutex_);
+  ClearBar();
+  if (quiet_) return;
+  summary_ << counts_.converted << " converted, " << counts_.skipped << " skipped, " << counts_.unreadable
+           << " unreadable, " << counts_.failed << " failed";
+  if (notTakenUp > 0) summary_ << "; " << stopReason << ": " << notTakenUp << " not converted";
+  summary_ << '\n' << std::flush;
+}
+
+void ProgressReporter::Count(std::size_t RunCounts::*counter) {
+  std::lock_guard lock(mutex_);
+  ++(counts_.*counter);
+  DrawBar();
+}
+
+void ProgressReporter::PrintLine(const std::string& text) {
+  ClearBar();
+  messages_ << text << '\n';
+}
+
+void ProgressReporter::ClearBar() {
+  if (showBar_) messages_ << kClearLine << std::flush;
+}
+
+void ProgressReporter::DrawBar() {
+  if (!showBar_ || total_ == 0) return;
+  const std::size_t done = counts_.done();
+  const std::size_t filled = done * kBarWidth / total_;
+  messages_ << kClearLine << '[' << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] "
+            << done << '/' << total_;
+  if (counts_.unreadable + counts_.failed > 0)
+    messages_ << " (" << counts_.unreadable + counts_.failed << " not converted)";
+  messages_ << std::flush;
+}
+
+}  // namespace kolvane

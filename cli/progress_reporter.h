@@ -1,0 +1,55 @@
+#pragma once
+// What a command-line run tells its user: a progress bar on a terminal, one line per file that
+// could not be converted, and a one-line summary. Safe to call from several workers at once.
+
+#include <cstddef>
+#include <iosfwd>
+#include <mutex>
+#include <string>
+
+#include "cli/run_plan.h"
+
+namespace kolvane {
+
+struct RunCounts {
+  std::size_t converted = 0;
+  std::size_t skipped = 0;
+  std::size_t unreadable = 0;
+  std::size_t failed = 0;
+  std::size_t done() const { return converted + skipped + unreadable + failed; }
+};
+
+class ProgressReporter {
+ public:
+  // `messages` takes the bar and the reports of files; `summary` the last line. `showBar`: the
+  // messages stream is a terminal. `quiet`: only failures are reported.
+  ProgressReporter(std::ostream& messages, std::ostream& summary, std::size_t total, bool showBar,
+                   bool quiet);
+
+  void Converted(const PlannedFile& file);
+  void Skipped(const PlannedFile& file);
+  void Unreadable(const PlannedFile& file, const std::string& reason);
+  void Failed(const PlannedFile& file, const std::string& message);
+  // An informational line (not shown when quiet).
+  void Note(const std::string& text);
+
+  RunCounts Counts() const;
+  // `notTakenUp`: files left when the run was stopped or cancelled.
+  void PrintSummary(std::size_t notTakenUp, const std::string& stopReason);
+
+ private:
+  void Count(std::size_t RunCounts::*counter);
+  void PrintLine(const std::string& text);  // with the bar cleared and drawn again
+  void ClearBar();
+  void DrawBar();
+
+  mutable std::mutex mutex_;
+  std::ostream& messages_;
+  std::ostream& summary_;
+  std::size_t total_;
+  bool showBar_;
+  bool quiet_;
+  RunCounts counts_;
+};
+
+}  // namespace kolvane

@@ -1,0 +1,88 @@
+#include "cli/run_plan.h"
+
+#include <optional>
+#include <unordered_set>
+
+#include "engine/output_naming.h"
+#include "engine/supported_images.h"
+#include "platform/file_system.h"
+
+namespace kolvane {
+
+namespace {
+
+// What happens to a file whose output already exists, or is written earlier in the run.
+class ExistingOutputPolicy {
+ public:
+  explicit ExistingOutputPolicy(const PlanRequest& request) : request_(request) {}
+
+  // nullopt: Cancel, the plan ends here.
+  std::optional<PlannedAction> Decide(const std::string& output, bool writtenByThisRun) {
+    switch (request_.policy) {
+      case OverwritePolicy::Yes: return PlannedAction::Overwrite;
+      case OverwritePolicy::No: return PlannedAction::Skip;
+      case OverwritePolicy::Ask: break;
+    }
+    if (!request_.ask) return PlannedAction::Ask;
+    OverwriteAnswer answer;
+    if (!answers_.Standing(answer)) answer = answers_.Record(request_.ask(output, writtenByThisRun));
+    switch (answer) {
+      case OverwriteAnswer::Write: return PlannedAction::Overwrite;
+      case OverwriteAnswer::Skip: return PlannedAction::Skip;
+      case OverwriteAnswer::StopRun: break;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const PlanRequest& request_;
+  OverwriteAnswers answers_;  // a fresh run starts with no standing answer
+};
+
+}  // namespace
+
+bool WritesOutput(PlannedAction action) {
+  return action == PlannedAction::Convert || action == PlannedAction::Overwrite;
+}
+
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bool recursive) {
+  std::vector<std::string> files;
+  for (const std::string& input : inputs) {
+    if (PathExists(input) == PathIsFolder) EnumerateImages(input, recursive, files);
+    else files.push_back(input);
+  }
+  return files;
+}
+
+RunPlan BuildRunPlan(const PlanRequest& request) {
+  RunPlan plan;
+  const std::vector<std::string> files = ExpandInputs(request.inputs, request.recursive);
+  plan.filesFound = files.size();
+  ExistingOutputPolicy existing(request);
+  std::unordered_set<std::string> writtenOutputs;
+  std::uint64_t index = 0;
+  for (const std::string& input : files) {
+    PlannedFile file;
+    file.input = input;
+    file.index = ++index;
+    file.output = BuildOutputPath(request.outputFolder, BuildOutputName(input, file.index, request.names));
+    if (PathExists(input) == PathMissing) {
+      file.action = PlannedAction::Missing;
+    } else {
+      const bool writtenByThisRun = writtenOutputs.contains(file.output);
+      if (writtenByThisRun || PathExists(file.output) != PathMissing) {
+        const std::optional<PlannedAction> action = existing.Decide(file.output, writtenByThisRun);
+        if (!action) {
+          plan.cancelled = true;
+          break;
+        }
+        file.action = *action;
+      }
+      if (WritesOutput(file.action)) writtenOutputs.insert(file.output);
+    }
+    plan.files.push_back(std::move(file));
+  }
+  return plan;
+}
+
+}  // namespace kolvane

@@ -1,0 +1,63 @@
+#pragma once
+// The plan of a command-line run: every input file with its output path, its running index and
+// what will happen to it, all fixed before the first file is converted.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "engine/overwrite_answers.h"
+#include "settings/conversion_settings.h"
+
+namespace kolvane {
+
+enum class PlannedAction {
+  Convert,    // the output does not exist
+  Overwrite,  // the output exists (or an earlier file of the run writes it) and is replaced
+  Skip,       // the output exists and is kept
+  Ask,        // the output exists and the question was not asked (a dry run)
+  Missing,    // the input does not exist: nothing to read
+};
+
+struct PlannedFile {
+  std::string input;
+  std::string output;
+  std::uint64_t index = 0;  // counts every file of the run, from 1
+  PlannedAction action = PlannedAction::Convert;
+};
+
+struct RunPlan {
+  std::vector<PlannedFile> files;  // in input order
+  bool cancelled = false;          // Cancel was answered: `files` ends before the file asked about
+  std::size_t filesFound = 0;      // every file the inputs gave, planned or not
+};
+
+// Asks whether to replace an existing output. `writtenByThisRun`: an earlier file of the run
+// writes that output, whether or not it exists now.
+using OverwriteQuestion = std::function<OverwriteChoice(const std::string& output, bool writtenByThisRun)>;
+
+struct PlanRequest {
+  std::vector<std::string> inputs;  // files (any name) and folders, in the order given
+  bool recursive = false;           // folder inputs take their sub-folders' images too
+  std::string outputFolder;
+  FileNamesGroup names;
+  OverwritePolicy policy = OverwritePolicy::No;
+  OverwriteQuestion ask;  // for OverwritePolicy::Ask; when empty, such files are planned as Ask
+};
+
+// The files of the inputs in order: a folder gives its supported images in name order (depth
+// first with `recursive`); a file is taken whatever its name; a path that names nothing is kept,
+// to be reported.
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bool recursive);
+
+// Settles every file in input order exactly as converting them one after the other would: a file
+// whose output an earlier file writes meets the overwrite question (or the standing answer) too.
+// Questions are asked in input order; Cancel ends the plan at that file.
+RunPlan BuildRunPlan(const PlanRequest& request);
+
+// True for the actions that read the input and write the output.
+bool WritesOutput(PlannedAction action);
+
+}  // namespace kolvane

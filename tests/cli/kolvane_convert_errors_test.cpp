@@ -1,0 +1,130 @@
+// kolvane-convert end to end: files that cannot be converted, usage and settings errors, stopping.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "convert_process.h"
+#include "support/test_support.h"
+
+namespace kolvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KolvaneConvertErrors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(in);
+    WriteImage(MakeGradientImage(16, 16), in / "good.png");
+  }
+
+  TempDir temp;
+  ConvertProcess program{temp.path()};
+  fs::path in = temp / "in";
+  fs::path out = temp / "out";
+};
+
+TEST_F(KolvaneConvertErrors, UnreadableFileIsReportedCountedAndTheRunGoesOn) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // none: the file does not exist
+  };
+  for (const Case& c : {Case{"text.png", "not a picture"s}, Case{"truncated.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s},
+                        Case{"missing.png", std::nullopt}, Case{"picture.fpx", "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"s}}) {
+    fs::remove_all(out);
+    const fs::path bad = temp / c.name;
+    if (c.content) WriteText(bad, *c.content);
+
+    const ProcessResult r = program.Run({"-o", out.string(), bad.string(), (in / "good.png").string()});
+    const ProcessResult quiet = program.Run({"-q", "-o", out.string(), bad.string()});
+
+    EXPECT_EQ(r.exitStatus, 1) << c.name;
+    EXPECT_NE(r.err.find(bad.string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "1 converted, 0 skipped, 1 unreadable, 0 failed\n") << c.name;
+    EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"good.jpg"}) << c.name;
+    EXPECT_EQ(quiet.exitStatus, 1) << c.name;
+    EXPECT_EQ(quiet.err + quiet.out, "") << c.name;
+  }
+}
+
+TEST_F(KolvaneConvertErrors, FileThatCannotBeWrittenFailsAloneAndIsReported) {
+  WriteImage(MakeGradientImage(16, 16), in / "other.png");
+  fs::create_directories(out / "good.jpg");  // a folder where the output should go
+
+  const ProcessResult r = program.Run({"-q", "--overwrite", "yes", "-o", out.string(), in.string()});
+
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find((out / "good.jpg").string()), std::string::npos) << r.err;  // reported even with -q
+  EXPECT_TRUE(fs::is_directory(out / "good.jpg"));
+  EXPECT_EQ(FileNamesIn(out), (std::vector<std::string>{"good.jpg", "other.jpg"}));
+}
+
+TEST_F(KolvaneConvertErrors, UsageAndSettingsErrorsConvertNothing) {
+  WriteText(temp / "no-marker.atg", "[Border]\nWidth=3\n");
+  WriteText(temp / "default-marker.atg", "[Resize]\nEnableResize=Default\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--set", "Resize.Width=abc"},
+      {"--set", "Resize.Width=20000"},
+      {"--set", "JPEG.Compress=101"},
+      {"--set", "Resize.Colour=1"},
+      {"--set", "Resize.Width"},
+      {"-s", (temp / "missing.atg").string()},
+      {"-s", (temp / "no-marker.atg").string()},
+      {"-s", (temp / "default-marker.atg").string()},
+      {"-s", temp.path().string()},  // a folder, not a file
+      {"--set", "File Names.Prefix=../"},
+      {"--set", "File Names.Suffix=/x"},
+      {"-j", "0"},
+      {"--overwrite", "often"},
+      {"--no-such-option"},
+  };
+  for (std::vector<std::string> args : cases) {
+    const std::string shown = args[0] + " " + (args.size() > 1 ? args[1] : "");
+    args.insert(args.end(), {"-o", out.string(), in.string()});
+
+    const ProcessResult r = program.Run(args);
+
+    EXPECT_EQ(r.exitStatus, 2) << shown;
+    EXPECT_NE(r.err, "") << shown;
+    EXPECT_FALSE(fs::exists(out)) << shown;
+  }
+  EXPECT_EQ(program.Run({}).exitStatus, 2);
+}
+
+TEST_F(KolvaneConvertErrors, StopSignalFinishesTheFilesUnderWayAndLeavesNoPartialOutput) {
+  constexpr int kFiles = 40;
+  for (int i = 0; i < kFiles; ++i) WriteImage(MakeGradientImage(1200, 900), in / ("p" + std::to_string(i) + ".png"));
+  fs::remove(in / "good.png");
+
+  const pid_t pid = program.Start({"-j", "2", "-o", out.string(), in.string()});
+  // The signal must come while the run converts: once the first output is there.
+  // (The deadline only keeps a broken program from hanging the test.)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while ((!fs::exists(out) || fs::is_empty(out)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(pid, SIGTERM);
+  const ProcessResult r = program.Wait(pid);
+
+  ASSERT_TRUE(r.exitStatus == 128 + SIGTERM || r.exitStatus == 0) << r.exitStatus << r.err;
+  const std::vector<std::string> written = FileNamesIn(out);
+  for (const std::string& name : written) {
+    EXPECT_TRUE(name.starts_with("p") && name.ends_with(".jpg")) << name;  // no temporary file left
+    Magick::Image image;
+    EXPECT_NO_THROW(image.read((out / name).string())) << name;
+    EXPECT_EQ(ImageSizeOf(out / name), "1200x900") << name;
+  }
+  if (r.exitStatus == 128 + SIGTERM) {
+    EXPECT_LT(written.size(), std::size_t{kFiles});
+    EXPECT_NE(r.out.find("stopped"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace kolvane::test

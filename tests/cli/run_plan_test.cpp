@@ -1,0 +1,170 @@
+#include "cli/run_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/job_chains.h"
+#include "support/test_support.h"
+
+namespace kolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::WriteText;
+
+// Planning reads names only, so any bytes stand in for an image.
+void Touch(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  WriteText(path, "x");
+}
+
+std::vector<PlannedAction> ActionsOf(const RunPlan& plan) {
+  std::vector<PlannedAction> actions;
+  for (const PlannedFile& file : plan.files) actions.push_back(file.action);
+  return actions;
+}
+
+TEST(RunPlan, IndexesCountEveryFileOfAllInputsInTheOrderGiven) {
+  TempDir temp;
+  Touch(temp / "in/b.png");
+  Touch(temp / "in/a.png");
+  Touch(temp / "in/sub/c.tif");
+  Touch(temp / "in/notes.txt");
+  Touch(temp / "other/z.txt");  // given by name: taken whatever its extension
+  PlanRequest request;
+  request.inputs = {(temp / "in").string(), (temp / "missing.png").string(), (temp / "other/z.txt").string()};
+  request.recursive = true;
+  request.outputFolder = (temp / "out").string();
+  request.names.Name = NameFileIndex;
+
+  const RunPlan plan = BuildRunPlan(request);
+
+  const std::string out = request.outputFolder + "/";
+  ASSERT_EQ(plan.files.size(), 5u);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"in/a.png", "a_1.jpg"}, {"in/b.png", "b_2.jpg"}, {"in/sub/c.tif", "c_3.jpg"},
+      {"missing.png", "missing_4.jpg"}, {"other/z.txt", "z_5.jpg"}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(plan.files[i].input, (temp / expected[i].first).string());
+    EXPECT_EQ(plan.files[i].output, out + expected[i].second);
+    EXPECT_EQ(plan.files[i].index, i + 1);
+  }
+  EXPECT_EQ(ActionsOf(plan), (std::vector{PlannedAction::Convert, PlannedAction::Convert, PlannedAction::Convert,
+                                          PlannedAction::Missing, PlannedAction::Convert}));
+  EXPECT_FALSE(plan.cancelled);
+}
+
+TEST(RunPlan, SecondInputOfOneOutputMeetsThePolicyAsInASequentialRun) {
+  struct Case {
+    OverwritePolicy policy;
+    PlannedAction second;
+  };
+  for (const Case& c : {Case{OverwritePolicy::Yes, PlannedAction::Overwrite}, Case{OverwritePolicy::No, PlannedAction::Skip},
+                        Case{OverwritePolicy::Ask, PlannedAction::Ask}}) {
+    TempDir temp;
+    Touch(temp / "in/a.gif");
+    Touch(temp / "in/a.png");
+    PlanRequest request;
+    request.inputs = {(temp / "in").string()};
+    request.outputFolder = (temp / "out").string();
+    request.policy = c.policy;  // Ask with no question: a dry run
+
+    const RunPlan plan = BuildRunPlan(request);
+
+    EXPECT_EQ(ActionsOf(plan), (std::vector{PlannedAction::Convert, c.second})) << int(c.policy);
+    EXPECT_EQ(plan.files[0].output, plan.files[1].output);
+  }
+}
+
+TEST(RunPlan, QuestionsComeInInputOrderAndStandingAnswersHold) {
+  struct Case {
+    const char* name;
+    std::vector<OverwriteChoice> answers;
+    std::vector<PlannedAction> actions;
+  };
+  const auto W = PlannedAction::Overwrite, S = PlannedAction::Skip;
+  const std::vector<Case> cases = {
+      {"no then yes to all", {OverwriteChoice::No, OverwriteChoice::YesToAll}, {S, W, W, W}},
+      {"yes then no to all", {OverwriteChoice::Yes, OverwriteChoice::NoToAll}, {W, S, S, S}},
+      {"yes, no, yes, no", {OverwriteChoice::Yes, OverwriteChoice::No, OverwriteChoice::Yes, OverwriteChoice::No}, {W, S, W, S}},
+      {"cancel on the second", {OverwriteChoice::Yes, OverwriteChoice::Cancel}, {W}},
+  };
+  for (const Case& c : cases) {
+    TempDir temp;
+    PlanRequest request;
+    for (const char* name : {"p1", "p2", "p3", "p4"}) {
+      Touch(temp / "in" / (std::string(name) + ".png"));
+      Touch(temp / "out" / (std::string(name) + ".jpg"));
+      request.inputs.push_back((temp / "in" / (std::string(name) + ".png")).string());
+    }
+    request.outputFolder = (temp / "out").string();
+    request.policy = OverwritePolicy::Ask;
+    std::vector<std::string> asked;
+    request.ask = [&](const std::string& output, bool) {
+      asked.push_back(fs::path(output).filename());
+      return c.answers.at(asked.size() - 1);
+    };
+
+    const RunPlan plan = BuildRunPlan(request);
+
+    EXPECT_EQ(ActionsOf(plan), c.actions) << c.name;
+    EXPECT_EQ(asked.size(), c.answers.size()) << c.name;
+    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i], "p" + std::to_string(i + 1) + ".jpg") << c.name;
+    EXPECT_EQ(plan.cancelled, c.answers.back() == OverwriteChoice::Cancel) << c.name;
+    EXPECT_EQ(plan.filesFound, 4u) << c.name;
+  }
+}
+
+TEST(RunPlan, QuestionTellsWhenAnEarlierFileOfTheRunWritesTheOutput) {
+  TempDir temp;
+  Touch(temp / "in/a.gif");
+  Touch(temp / "in/a.png");
+  Touch(temp / "in/b.png");
+  Touch(temp / "out/b.jpg");
+  PlanRequest request;
+  request.inputs = {(temp / "in").string()};
+  request.outputFolder = (temp / "out").string();
+  request.policy = OverwritePolicy::Ask;
+  std::vector<std::pair<std::string, bool>> asked;
+  request.ask = [&](const std::string& output, bool writtenByThisRun) {
+    asked.emplace_back(fs::path(output).filename(), writtenByThisRun);
+    return OverwriteChoice::No;
+  };
+
+  const RunPlan plan = BuildRunPlan(request);
+
+  EXPECT_EQ(asked, (std::vector<std::pair<std::string, bool>>{{"a.jpg", true}, {"b.jpg", false}}));
+  EXPECT_EQ(ActionsOf(plan), (std::vector{PlannedAction::Convert, PlannedAction::Skip, PlannedAction::Skip}));
+}
+
+PlannedFile Job(const fs::path& input, const fs::path& output, PlannedAction action = PlannedAction::Convert) {
+  PlannedFile file;
+  file.input = input.string();
+  file.output = output.string();
+  file.action = action;
+  return file;
+}
+
+TEST(JobChains, FilesTouchingOneFileOnDiskRunInOrderOnOneChain) {
+  TempDir temp;
+  Touch(temp / "in/e.png");
+  fs::create_directories(temp / "out");
+  fs::create_symlink(temp / "in/e.png", temp / "out/link.jpg");
+  const std::vector<PlannedFile> files = {
+      Job(temp / "in/a.gif", temp / "out/a.jpg"),
+      Job(temp / "in/c.png", temp / "out/c.jpg"),
+      Job(temp / "in/a.png", temp / "out/./a.jpg", PlannedAction::Overwrite),  // same output, other spelling
+      Job(temp / "out/c.jpg", temp / "out/d.jpg"),                            // reads what file 1 writes
+      Job(temp / "in/skipped.png", temp / "out/a.jpg", PlannedAction::Skip),  // touches nothing
+      Job(temp / "in/e.png", temp / "out/e.jpg"),
+      Job(temp / "in/f.png", temp / "out/link.jpg", PlannedAction::Overwrite),  // writes file 5's input
+      Job(temp / "in/g.png", temp / "out/g.jpg"),
+  };
+
+  EXPECT_EQ(GroupIntoChains(files), (JobChains{{0, 2}, {1, 3}, {5, 6}, {7}}));
+}
+
+}  // namespace
+}  // namespace kolvane
