@@ -11,10 +11,21 @@
 
 namespace kolvane {
 
-// Encodes `image` (its first frame) as a baseline, Huffman-coded, sequential JPEG file and returns
-// the file's bytes. Grey images become one component, CMYK stays CMYK with the Adobe marker;
-// sampling, JFIF resolution and the comment, ICC, IPTC, EXIF and XMP data follow the image
-// library's writer. Throws std::runtime_error when libjpeg reports an error.
+// Encodes `image` (its first frame) as a sequential, Huffman-coded JPEG file with baseline
+// quantisation tables and returns the file's bytes. Quality is parameters.Compress held to 1..100,
+// smoothing parameters.Smooth held to 0..100; optimal Huffman tables only when
+// parameters.OptimizeHuffman is on.
+//
+// Everything else follows the image library's writer: an image whose pixels are all grey becomes
+// one component; CMYK is stored as Adobe YCCK (inverted, Adobe marker); other colour spaces are
+// converted to sRGB and stored as YCbCr. Chroma is sampled 2x2 below quality 90 and 1x1 from 90,
+// unless the image carries sampling factors (its "sampling-factor" option, the "jpeg:sampling-factor"
+// define, or those recorded when it was read from a JPEG file). The JFIF density comes from the
+// image's resolution and units (1:1 aspect ratio without one). The comment and the ICC, EXIF, XMP,
+// IPTC/8BIM and "APPn" profiles are written as the library writes them. Opacity is ignored.
+//
+// Throws std::runtime_error for an empty image, one wider or taller than 65500 pixels, or any
+// error libjpeg reports (with its message). libjpeg warnings are ignored.
 std::string EncodeJpeg(const Magick::Image& image, const JpegParameters& parameters);
 
 }  // namespace kolvane
