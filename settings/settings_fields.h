@@ -26,10 +26,13 @@ struct SettingField {
   std::string_view section;
   std::string_view key;
   FieldKind kind;
-  int minimum;      // range the panel and the command line enforce (not the file reader)
+  // Range the panel and the command line enforce. The file reader takes numbers as they are,
+  // except that it tells list indexes and crop choices outside the range.
+  int minimum;
   int maximum;
   bool resettable;  // false: Reset and a missing key leave the value as it is
-  // Number view of every kind but Text: what is written, and a value already interpreted for the kind.
+  // Number view of every kind but Text: getNumber gives what is written (Image values held to
+  // 0..200 as the slider holds them); setNumber takes a value already interpreted for the kind.
   int (*getNumber)(const Record&) = nullptr;
   void (*setNumber)(Record&, int) = nullptr;
   // Text view, Text kind only.
