@@ -110,7 +110,8 @@ class BatchRunTest : public testing::Test {
 };
 
 TEST_F(BatchRunTest, ConvertsAFolderWithProgressAndOpensTheOutput) {
-  for (const char* name : {"b.png", "a.gif", "notes.txt", "c.JPG"}) Image(name);
+  for (const char* name : {"b.png", "a.gif", "c.JPG"}) Image(name);
+  WriteText(dir / "in" / "notes.txt", "not an image");
   settings.settings.FileNames.ExploreFiles = true;
   ASSERT_TRUE(Start());
   EXPECT_EQ(observer.fileCount, 3u);
