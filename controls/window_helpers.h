@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace kolvane {
+
+// Centres `window` over `reference` (over the screen's work area when there is none), then moves it
+// into the work area: a window sticking out to the left or top goes to that edge, one sticking out
+// to the right or bottom ends at that edge. The size is not changed. Returns whether it moved.
+bool CentreWindow(QWidget* window, const QWidget* reference = nullptr);
+
+}  // namespace kolvane

@@ -1,0 +1,27 @@
+#include "platform/ui/desktop_services.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace kolvane {
+
+namespace {
+
+class SystemDesktopServices : public DesktopServices {
+ public:
+  void Explore(const QString& folder) override { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
+  void Open(const QString& address) override { QDesktopServices::openUrl(QUrl(address)); }
+};
+
+DesktopServices* installed = nullptr;
+
+}  // namespace
+
+DesktopServices& Desktop() {
+  static SystemDesktopServices system;
+  return installed ? *installed : system;
+}
+
+void SetDesktopServices(DesktopServices* services) { installed = services; }
+
+}  // namespace kolvane

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "platform/dialog_template.h"
+#include "platform/ui/dialog_builder.h"
+
+namespace kolvane {
+namespace {
+
+TEST(DialogTemplate, ParsesDialogsAndControls) {
+  TemplateError error;
+  const auto parsed = ParseDialogTemplate(
+      "# comment\n"
+      "dialog 7 100 50 \"Say \"\"hi\"\"\" caption\n"
+      "1 button \"&Ok\" 5 6 40 14\n"
+      "-1 label \"Name :\" 1 2 30 8 right\n",
+      &error);
+  ASSERT_TRUE(parsed) << error.message;
+  EXPECT_EQ(parsed->id, 7);
+  EXPECT_EQ(parsed->caption, "Say \"hi\"");
+  ASSERT_EQ(parsed->controls.size(), 2u);
+  EXPECT_EQ(parsed->controls[0].kind, ControlKind::PushButton);
+  EXPECT_EQ(parsed->controls[0].text, "&Ok");
+  EXPECT_EQ(parsed->controls[1].id, kUnnumberedControl);
+  EXPECT_TRUE(parsed->controls[1].Has("right"));
+
+  for (const char* bad : {"1 button \"x\" 1 2 3 4\n", "dialog 1 2 3 \"x\"\n1 gizmo \"\" 1 2 3 4\n",
+                          "dialog 1 2 3 \"x\"\n1 button \"x 1 2 3 4\n", "dialog 1 2 3 \"x\"\n1 button \"\" 1 2 3\n"}) {
+    EXPECT_FALSE(ParseDialogTemplate(bad, &error)) << bad;
+    EXPECT_GT(error.line, 0);
+  }
+}
+
+TEST(DialogBuilder, PlacesControlsInDialogUnits) {
+  for (const char* name : {"main-129.dlg", "progress-229.dlg", "overwrite-159.dlg", "jpeg-settings-236.dlg"}) {
+    const DialogTemplate dialog = LoadDialogTemplate(name);
+    EXPECT_FALSE(dialog.controls.empty()) << name;
+  }
+  const DialogTemplate main = LoadDialogTemplate("main-129.dlg");
+  QDialog window;
+  const BuiltDialog built = BuildDialog(main, &window);
+  const DialogUnits units(DialogFont());
+  EXPECT_EQ(window.size(), units.Size(454, 298));
+  EXPECT_EQ(window.windowTitle(), "Kolvane");
+  QWidget* folder = built.Control(1030);
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->geometry(), units.Rect(54, 6, 282, 13));
+  EXPECT_NE(built.Get<QLineEdit>(1027)->alignment() & Qt::AlignRight, 0);
+  EXPECT_TRUE(built.Control(1035)->isHidden());
+  EXPECT_EQ(built.Get<QGroupBox>(1047)->title(), "File names");
+  // A drop-down list is as tall as a closed one, not as its template with the open list.
+  EXPECT_LT(built.Control(1015)->height(), units.Y(55));
+  // Every control lies inside the window.
+  for (const auto& [id, widget] : built.controls) {
+    EXPECT_TRUE(QRect(QPoint(0, 0), window.size()).contains(widget->geometry())) << id;
+  }
+}
+
+TEST(DialogBuilder, GivesMnemonicLabelsTheirBuddy) {
+  const DialogTemplate jpeg = LoadDialogTemplate("jpeg-settings-236.dlg");
+  QDialog window;
+  const BuiltDialog built = BuildDialog(jpeg, &window);
+  QLabel* quality = nullptr;
+  for (QWidget* w : built.unnumbered) {
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->text() == "&Quality") quality = label;
+  }
+  ASSERT_NE(quality, nullptr);
+  EXPECT_EQ(quality->buddy(), built.Control(1068));
+}
+
+}  // namespace
+}  // namespace kolvane
