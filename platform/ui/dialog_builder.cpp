@@ -149,6 +149,8 @@ QRect DialogUnits::Rect(int x, int y, int width, int height) const {
 
 QSize DialogUnits::Size(int width, int height) const { return QSize(X(width), Y(height)); }
 
+QString ControlObjectName(int id) { return QStringLiteral("id%1").arg(id); }
+
 QWidget* BuiltDialog::Control(int id) const {
   const auto found = controls.find(id);
   return found == controls.end() ? nullptr : found->second;
@@ -184,6 +186,7 @@ BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* window, const But
       built.unnumbered.push_back(widget);
     } else {
       built.controls[c.id] = widget;
+      widget->setObjectName(ControlObjectName(c.id));
     }
     if (c.kind == ControlKind::GroupBox) frames.push_back(widget);
     ordered.push_back(widget);

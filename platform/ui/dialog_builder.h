@@ -44,6 +44,9 @@ struct BuiltDialog {
   T* Get(int id) const { return qobject_cast<T*>(Control(id)); }
 };
 
+// The object name a numbered control gets ("id1057"), so that it can be found in a window.
+QString ControlObjectName(int id);
+
 // Loads a template from the application's resources (":/dialogs/<name>"); aborts with a message
 // when the resource is missing or malformed, which is a build fault.
 DialogTemplate LoadDialogTemplate(const QString& resourceName);
