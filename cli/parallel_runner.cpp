@@ -1,9 +1,12 @@
 #include "cli/parallel_runner.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <exception>
 #include <thread>
 
+#include "cli/decode_estimate.h"
 #include "cli/fixed_settings_host.h"
 #include "engine/file_converter.h"
 #include "engine/image_library.h"
@@ -12,10 +15,18 @@ namespace kolvane {
 
 namespace {
 
+// Memory the files under way may hold together, for each worker. A file that needs more than the
+// whole budget (a 15-megapixel PNG needs about 130 MB) runs while the others wait.
+constexpr std::size_t kMemoryBudgetPerWorker = std::size_t{80} << 20;
+
 // Transforms and writes one file; an error of the library or of the write fails this file only.
-void ConvertOne(TransformPipeline& pipeline, const PlannedFile& file, const JpegParameters& jpeg,
+// The pipeline lives for this file alone, so its full-size picture is freed when the file ends.
+void ConvertOne(PipelineHost& host, const PlannedFile& file, const JpegParameters& jpeg,
                 ProgressReporter& reporter) {
   try {
+    TransformPipeline pipeline(host);
+    pipeline.SetPreviewEnabled(false);
+    pipeline.SetReducedDecoding(true);  // the settings stay fixed for the whole run
     std::string reason;
     if (TransformAndWrite(pipeline, file.input, file.output, jpeg, &reason) == FileOutcome::Converted)
       reporter.Converted(file);
@@ -28,11 +39,21 @@ void ConvertOne(TransformPipeline& pipeline, const PlannedFile& file, const Jpeg
   }
 }
 
+// The allocator keeps the freed buffers of a file (several MB each) in its heaps for reuse, and
+// would keep one heap per worker: the process would hold what each heap once held at its peak.
+// One heap, with its free pages given back after each file, keeps memory to the budget.
+void UseOneHeap() { mallopt(M_ARENA_MAX, 1); }
+void ReturnFreedMemory() { malloc_trim(0); }
+
 }  // namespace
 
 ParallelRunner::ParallelRunner(const ConversionSettings& settings, const JpegParameters& jpeg,
                                unsigned workers, std::function<bool()> stopRequested)
-    : settings_(settings), jpeg_(jpeg), workers_(std::max(1u, workers)), stopRequested_(std::move(stopRequested)) {}
+    : settings_(settings),
+      jpeg_(jpeg),
+      workers_(std::max(1u, workers)),
+      stopRequested_(std::move(stopRequested)),
+      budget_(kMemoryBudgetPerWorker * workers_) {}
 
 std::size_t ParallelRunner::Run(const std::vector<PlannedFile>& files, const JobChains& chains,
                                 ProgressReporter& reporter) {
@@ -41,6 +62,7 @@ std::size_t ParallelRunner::Run(const std::vector<PlannedFile>& files, const Job
   const auto workers = static_cast<unsigned>(std::min<std::size_t>(workers_, chains.size()));
   // The library's own threads would compete with the workers for the same processors.
   if (workers > 1) SetImageLibraryThreads(1);
+  UseOneHeap();
   std::vector<std::jthread> threads;
   for (unsigned i = 0; i < workers; ++i)
     threads.emplace_back([&] { Work(files, chains, reporter); });
@@ -66,13 +88,15 @@ bool ParallelRunner::StartFile() {
 void ParallelRunner::Work(const std::vector<PlannedFile>& files, const JobChains& chains,
                           ProgressReporter& reporter) {
   FixedSettingsHost host(settings_);
-  TransformPipeline pipeline(host);
-  pipeline.SetPreviewEnabled(false);
-  pipeline.SetReducedDecoding(true);  // the settings stay fixed for the whole run
   while (const std::optional<std::size_t> chain = TakeChain(chains)) {
-    for (std::size_t file : chains[*chain]) {
-      if (!StartFile()) return;
-      ConvertOne(pipeline, files[file], jpeg_, reporter);
+    for (std::size_t index : chains[*chain]) {
+      const PlannedFile& file = files[index];
+      {
+        const BudgetShare share(budget_, EstimateConversionBytes(file.input, settings_.Resize));
+        if (!StartFile()) return;
+        ConvertOne(host, file, jpeg_, reporter);
+      }
+      ReturnFreedMemory();
     }
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Converts the writing files of a plan with several workers, each with its own pipeline. Files
 // of one chain (see job_chains.h) run in input order on one worker, so the output files are byte
-// for byte those of a run with one worker.
+// for byte those of a run with one worker. The files under way share a memory budget.
 
 #include <cstddef>
 #include <functional>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/job_chains.h"
+#include "cli/memory_budget.h"
 #include "cli/progress_reporter.h"
 #include "cli/run_plan.h"
 #include "settings/conversion_settings.h"
@@ -35,6 +36,7 @@ class ParallelRunner {
   const JpegParameters& jpeg_;
   unsigned workers_;
   std::function<bool()> stopRequested_;
+  MemoryBudget budget_;
   std::mutex queueMutex_;
   std::size_t nextChain_ = 0;
   std::size_t started_ = 0;  // files taken up, guarded by queueMutex_

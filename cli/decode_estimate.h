@@ -1,0 +1,17 @@
+#pragma once
+// A cheap upper estimate of the memory that converting one file takes, from its header alone.
+
+#include <cstddef>
+#include <string>
+
+#include "settings/conversion_settings.h"
+
+namespace kolvane {
+
+// The decoded picture at the library's 8 bytes a pixel, the file's bytes held while decoding and,
+// for a progressive JPEG, the decoder's coefficient buffers. A JPEG counts at the reduced scale its
+// decoder is asked for (at most twice the resize target on each side). A file whose header
+// cannot be read is estimated from its size; a missing file costs nothing.
+std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& resize);
+
+}  // namespace kolvane

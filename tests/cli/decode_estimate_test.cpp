@@ -1,0 +1,55 @@
+#include "cli/decode_estimate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace kolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MakeGradientImage;
+using test::TempDir;
+
+constexpr std::size_t kPixelBytes = 8;  // the library's pixel at 16 bits a channel
+
+ResizeGroup FitInto(int width, int height) {
+  ResizeGroup resize;
+  resize.EnableResize = resize.EnableWidth = resize.EnableHeight = true;
+  resize.Width = width;
+  resize.Height = height;
+  return resize;
+}
+
+void WriteJpeg(const fs::path& path, unsigned width, unsigned height, bool progressive) {
+  Magick::Image image = MakeGradientImage(width, height);
+  if (progressive) image.interlaceType(Magick::PlaneInterlace);
+  image.write(path.string());
+}
+
+TEST(DecodeEstimate, CountsThePictureAtTheSizeItIsDecodedAt) {
+  TempDir temp;
+  test::WriteImage(MakeGradientImage(400, 300), temp / "full.png");
+  WriteJpeg(temp / "baseline.jpg", 1600, 1200, false);
+  WriteJpeg(temp / "progressive.jpg", 1600, 1200, true);
+  test::WriteText(temp / "garbage.png", std::string(1000, 'x'));
+  const ResizeGroup fit = FitInto(200, 150);
+  const auto size = [&](const char* name) { return fs::file_size(temp / name); };
+
+  EXPECT_EQ(EstimateConversionBytes((temp / "full.png").string(), fit), 400 * 300 * kPixelBytes + size("full.png"));
+  // Decoded reduced: under twice the 200x150 target on each side, far below the 1600x1200 picture.
+  const std::size_t baseline = EstimateConversionBytes((temp / "baseline.jpg").string(), fit);
+  EXPECT_GE(baseline, 200 * 150 * kPixelBytes);
+  EXPECT_LE(baseline, 4 * 200 * 150 * kPixelBytes + size("baseline.jpg"));
+  EXPECT_EQ(EstimateConversionBytes((temp / "baseline.jpg").string(), ResizeGroup{}),
+            1600 * 1200 * kPixelBytes + size("baseline.jpg"));  // no resize: decoded whole
+  // A progressive file holds every coefficient of the whole picture while it decodes.
+  EXPECT_GE(EstimateConversionBytes((temp / "progressive.jpg").string(), fit), 1600 * 1200 * 3 * 2);
+  EXPECT_GE(EstimateConversionBytes((temp / "garbage.png").string(), fit), 1000u * 2);
+  EXPECT_EQ(EstimateConversionBytes((temp / "missing.png").string(), fit), 0u);
+}
+
+}  // namespace
+}  // namespace kolvane
