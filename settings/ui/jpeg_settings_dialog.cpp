@@ -1,0 +1,131 @@
+#include "settings/ui/jpeg_settings_dialog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <optional>
+#include <utility>
+
+#include "controls/window_helpers.h"
+#include "platform/text.h"
+#include "res/resource_ids.h"
+#include "settings/settings_file.h"
+#include "settings/ui/spin_edit.h"
+
+namespace kolvane {
+
+namespace {
+
+constexpr int kQualityMinimum = 0;
+constexpr int kQualityMaximum = 100;
+constexpr int kQualityTickInterval = 5;
+constexpr int kQualityAtOpening = 75;  // the slider's place before the values are shown
+constexpr int kBoxMinimum = 0;
+constexpr int kBoxMaximum = 100;
+
+// The boxes are read as the platform's dialog reader reads a signed number: "50%" or "7x" read 0.
+int SignedBoxValue(const QLineEdit* box) {
+  const QByteArray text = box->text().toUtf8();
+  return static_cast<int>(DialogIntRead(std::string_view(text.constData(), text.size()), true));
+}
+
+// Stored numbers are shown unsigned, as the file gave them.
+QString UnsignedText(int value) { return QString::number(static_cast<unsigned>(value)); }
+
+void MakeSpinBox(QLineEdit* box) {
+  auto* spin = new SpinEdit(box);
+  spin->SetLimits(kBoxMinimum, kBoxMaximum);
+  spin->SetPercentLimits(kBoxMinimum, kBoxMaximum);
+}
+
+}  // namespace
+
+JpegSettingsDialog::JpegSettingsDialog(std::filesystem::path settingsPath, JpegParameters& parameters,
+                                       QWidget* owner)
+    : QDialog(owner), settingsPath_(std::move(settingsPath)), parameters_(parameters) {
+  controls_ = BuildDialog(LoadDialogTemplate("jpeg-settings-236.dlg"), this);
+  qualitySlider_ = controls_.Get<QSlider>(ids::kJpegQualitySlider);
+  qualityBox_ = controls_.Get<QLineEdit>(ids::kJpegQualityBox);
+  smoothingBox_ = controls_.Get<QLineEdit>(ids::kJpegSmoothingBox);
+  huffmanCheck_ = controls_.Get<QCheckBox>(ids::kJpegOptimizeHuffman);
+  CentreWindow(this, owner);
+  SetUpControls();
+  ConnectControls();
+  LoadJpegSettings(settingsPath_);
+}
+
+// Destroying a shown dialog takes the focus from a box, whose correction must not reach this
+// half-destroyed dialog.
+JpegSettingsDialog::~JpegSettingsDialog() { qualityBox_->disconnect(this); }
+
+void JpegSettingsDialog::SetUpControls() {
+  qualitySlider_->setRange(kQualityMinimum, kQualityMaximum);
+  qualitySlider_->setTickInterval(kQualityTickInterval);
+  qualitySlider_->setValue(kQualityAtOpening);
+  MakeSpinBox(qualityBox_);
+  MakeSpinBox(smoothingBox_);
+}
+
+void JpegSettingsDialog::ConnectControls() {
+  // actionTriggered is the user's movement of the slider (keys, clicks, drags, wheel), never a
+  // value set from here.
+  connect(qualitySlider_, &QSlider::actionTriggered, this, [this] { ShowSliderInBox(); });
+  connect(qualityBox_, &QLineEdit::textChanged, this, [this] { ShowBoxOnSlider(); });
+  connect(controls_.Get<QAbstractButton>(ids::kJpegOk), &QAbstractButton::clicked, this,
+          [this] { ConfirmAndClose(); });
+  connect(controls_.Get<QAbstractButton>(ids::kJpegCancel), &QAbstractButton::clicked, this,
+          [this] { done(ids::kOk); });
+  connect(controls_.Get<QAbstractButton>(ids::kJpegResetAll), &QAbstractButton::clicked, this,
+          [this] { LoadJpegSettings(settingsPath_); });
+}
+
+void JpegSettingsDialog::ShowSliderInBox() {
+  if (syncing_) return;
+  syncing_ = true;
+  // At actionTriggered the slider's position is already the new one; its value follows it.
+  qualityBox_->setText(QString::number(qualitySlider_->sliderPosition()));
+  syncing_ = false;
+}
+
+void JpegSettingsDialog::ShowBoxOnSlider() {
+  if (syncing_) return;
+  syncing_ = true;
+  qualitySlider_->setValue(SignedBoxValue(qualityBox_));
+  syncing_ = false;
+}
+
+void JpegSettingsDialog::LoadJpegSettings(const std::filesystem::path& path) {
+  const std::optional<JpegParameters> stored = kolvane::LoadJpegSettings(path);
+  ShowValues(stored.value_or(parameters_));
+}
+
+void JpegSettingsDialog::ShowValues(const JpegParameters& values) {
+  qualityBox_->setText(UnsignedText(values.Compress));
+  huffmanCheck_->setChecked(values.OptimizeHuffman);
+  smoothingBox_->setText(UnsignedText(values.Smooth));
+}
+
+JpegParameters JpegSettingsDialog::ControlValues() const {
+  JpegParameters values;
+  values.Compress = SignedBoxValue(qualityBox_);
+  values.Smooth = SignedBoxValue(smoothingBox_);
+  values.OptimizeHuffman = huffmanCheck_->isChecked();
+  return values;
+}
+
+void JpegSettingsDialog::SaveJpegSettings(const std::filesystem::path& path) const {
+  kolvane::SaveJpegSettings(path, ControlValues());
+}
+
+void JpegSettingsDialog::ConfirmAndClose() {
+  SaveJpegSettings(settingsPath_);
+  parameters_ = ControlValues();
+  done(ids::kOk);
+}
+
+void JpegSettingsDialog::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+}  // namespace kolvane

@@ -1,0 +1,64 @@
+#pragma once
+// The modal "JPEG Conversion " dialog (template 236): the quality (slider and box in step), the
+// smoothing factor and the Huffman optimisation. "&Ok" stores the values in the settings file's
+// "JPEG" section and makes them the parameters in effect; "&Cancel" closes without change; Escape
+// and the close box do nothing.
+
+#include <QDialog>
+
+#include <filesystem>
+
+#include "platform/ui/dialog_builder.h"
+#include "settings/jpeg_parameters.h"
+
+class QCheckBox;
+class QCloseEvent;
+class QLineEdit;
+class QSlider;
+
+namespace kolvane {
+
+class JpegSettingsDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `settingsPath`: the file whose "JPEG" section is shown and stored (the default settings file).
+  // `parameters`: the values in effect, changed only by "&Ok"; they are also what a file without a
+  // "JPEG" section shows. Centred over `owner` within the work area.
+  JpegSettingsDialog(std::filesystem::path settingsPath, JpegParameters& parameters, QWidget* owner = nullptr);
+  ~JpegSettingsDialog() override;
+
+  // Fills the controls from the file's "JPEG" section (from the values in effect when it has none).
+  // Stored numbers are shown as read, even outside 0..100: the boxes correct them on focus loss.
+  void LoadJpegSettings(const std::filesystem::path& path);
+  // Writes the controls into the file's "JPEG" section; a failure to write is not reported.
+  void SaveJpegSettings(const std::filesystem::path& path) const;
+
+  QWidget* Control(int id) const { return controls_.Control(id); }
+
+  // Only "&Ok" and "&Cancel" close the dialog.
+  void reject() override {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void SetUpControls();
+  void ConnectControls();
+  void ShowSliderInBox();
+  void ShowBoxOnSlider();
+  JpegParameters ControlValues() const;
+  void ShowValues(const JpegParameters& values);
+  void ConfirmAndClose();
+
+  std::filesystem::path settingsPath_;
+  JpegParameters& parameters_;
+  BuiltDialog controls_;
+  QSlider* qualitySlider_ = nullptr;
+  QLineEdit* qualityBox_ = nullptr;
+  QLineEdit* smoothingBox_ = nullptr;
+  QCheckBox* huffmanCheck_ = nullptr;
+  bool syncing_ = false;  // set while the slider and the quality box are brought in step
+};
+
+}  // namespace kolvane

@@ -1,0 +1,210 @@
+#include "settings/ui/jpeg_settings_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <ostream>
+#include <optional>
+#include <string>
+
+#include "res/resource_ids.h"
+#include "settings/settings_file.h"
+#include "support/test_support.h"
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace kolvane {
+namespace {
+
+using test::ReadText;
+using test::TempDir;
+using test::WriteText;
+
+const std::string kStoredSection = "[JPEG]\nCompress=90\nEnableProgress=0\nSmooth=20\n";
+
+class JpegSettingsDialogTest : public testing::Test {
+ protected:
+  JpegSettingsDialog& Open() {
+    dialog_ = std::make_unique<JpegSettingsDialog>(path_, parameters_);
+    dialog_->show();
+    dialog_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    return *dialog_;
+  }
+
+  QLineEdit* QualityBox() const { return Get<QLineEdit>(ids::kJpegQualityBox); }
+  QLineEdit* SmoothingBox() const { return Get<QLineEdit>(ids::kJpegSmoothingBox); }
+  QSlider* Slider() const { return Get<QSlider>(ids::kJpegQualitySlider); }
+  QCheckBox* Huffman() const { return Get<QCheckBox>(ids::kJpegOptimizeHuffman); }
+  void Click(int id) const { QTest::mouseClick(Get<QAbstractButton>(id), Qt::LeftButton); }
+
+  void Type(QLineEdit* box, const QString& text) const {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+  }
+
+  // What the controls show: quality box, slider, smoothing box, check box.
+  void ExpectShown(const char* quality, int slider, const char* smoothing, bool huffman) const {
+    EXPECT_EQ(QualityBox()->text(), quality);
+    EXPECT_EQ(Slider()->value(), slider);
+    EXPECT_EQ(SmoothingBox()->text(), smoothing);
+    EXPECT_EQ(Huffman()->isChecked(), huffman);
+  }
+
+  template <class T>
+  T* Get(int id) const {
+    T* control = qobject_cast<T*>(dialog_->Control(id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+  }
+
+  TempDir dir_;
+  std::filesystem::path path_ = dir_ / "settings.atg";
+  JpegParameters parameters_;
+  std::unique_ptr<JpegSettingsDialog> dialog_;
+};
+
+TEST_F(JpegSettingsDialogTest, AFileWithoutJpegSectionShowsTheValuesInEffect) {
+  Open();
+  ExpectShown("75", 75, "0", true);
+
+  WriteText(path_, "[Resize]\nEnableResize=1\n");
+  parameters_ = {60, 10, false};
+  Open();
+  ExpectShown("60", 60, "10", false);
+}
+
+TEST_F(JpegSettingsDialogTest, ShowsTheStoredValuesAsRead) {
+  WriteText(path_, kStoredSection);
+  Open();
+  ExpectShown("90", 90, "20", false);
+
+  WriteText(path_, "[JPEG]\nCompress=40\nEnableProgress=1\n");
+  Open();
+  ExpectShown("40", 40, "0", true);
+
+  // Out of range: shown as read (a negative number unsigned), corrected when the box is left.
+  WriteText(path_, "[JPEG]\nCompress=150\nEnableProgress=1\nSmooth=-5\n");
+  Open();
+  ExpectShown("150", 100, "4294967291", true);
+  SmoothingBox()->setFocus();
+  QualityBox()->setFocus();
+  EXPECT_EQ(SmoothingBox()->text(), "100");
+  SmoothingBox()->setFocus();
+  EXPECT_EQ(QualityBox()->text(), "100");
+}
+
+TEST_F(JpegSettingsDialogTest, SliderAndQualityBoxMoveTogether) {
+  Open();
+  Type(QualityBox(), "90");
+  EXPECT_EQ(Slider()->value(), 90);
+  QTest::keyClick(QualityBox(), Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(Slider()->value(), 91);
+
+  QTest::keyClick(Slider(), Qt::Key_End);
+  EXPECT_EQ(QualityBox()->text(), "100");
+  QTest::keyClick(Slider(), Qt::Key_Left);
+  EXPECT_EQ(QualityBox()->text(), "99");
+  QTest::mouseClick(Slider(), Qt::LeftButton, Qt::NoModifier, QPoint(2, Slider()->height() / 2));
+  EXPECT_EQ(QualityBox()->text(), QString::number(Slider()->value()));
+  EXPECT_LT(Slider()->value(), 99);
+
+  // The slider does not write back what the box holds: an unreadable text stays as typed.
+  Type(QualityBox(), "abc");
+  EXPECT_EQ(Slider()->value(), 0);
+  EXPECT_EQ(QualityBox()->text(), "abc");
+}
+
+TEST_F(JpegSettingsDialogTest, OkStoresAndAppliesTheValues) {
+  WriteText(path_, "[Other]\nKey=kept\n");
+  Open();
+  Type(QualityBox(), "88");
+  Type(SmoothingBox(), "30");
+  QTest::mouseClick(Huffman(), Qt::LeftButton);
+  Click(ids::kJpegOk);
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(dialog_->result(), ids::kOk);
+  const JpegParameters expected{88, 30, false};
+  EXPECT_EQ(parameters_, expected);
+  EXPECT_EQ(LoadJpegSettings(path_), std::optional(expected));
+  EXPECT_NE(ReadText(path_).find("Key=kept"), std::string::npos);
+}
+
+TEST_F(JpegSettingsDialogTest, OkStoresTheCorrectedValueOfTheBoxLeft) {
+  Open();
+  Type(QualityBox(), "250");
+  Click(ids::kJpegOk);  // the click takes the focus from the box first
+  EXPECT_EQ(parameters_.Compress, 100);
+  EXPECT_EQ(LoadJpegSettings(path_)->Compress, 100);
+}
+
+TEST_F(JpegSettingsDialogTest, CancelChangesNeitherFileNorParameters) {
+  WriteText(path_, kStoredSection);
+  Open();
+  Type(QualityBox(), "10");
+  QTest::mouseClick(Huffman(), Qt::LeftButton);
+  Click(ids::kJpegCancel);
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(dialog_->result(), ids::kOk);
+  EXPECT_EQ(ReadText(path_), kStoredSection);
+  EXPECT_EQ(parameters_, JpegParameters{});
+  Open();
+  ExpectShown("90", 90, "20", false);
+}
+
+TEST_F(JpegSettingsDialogTest, ResetAllShowsTheStoredValuesAgain) {
+  WriteText(path_, kStoredSection);
+  Open();
+  Type(QualityBox(), "10");
+  Type(SmoothingBox(), "5");
+  QTest::mouseClick(Huffman(), Qt::LeftButton);
+  Click(ids::kJpegResetAll);
+  ExpectShown("90", 90, "20", false);
+  EXPECT_TRUE(dialog_->isVisible());
+
+  // Without a stored section the values in effect come back.
+  WriteText(path_, "");
+  parameters_ = {55, 3, true};
+  Click(ids::kJpegResetAll);
+  ExpectShown("55", 55, "3", true);
+}
+
+TEST_F(JpegSettingsDialogTest, EscapeAndTheCloseBoxDoNotClose) {
+  dialog_ = std::make_unique<JpegSettingsDialog>(path_, parameters_);
+  bool openAfterEscape = false;
+  bool openAfterClose = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_EQ(modal, dialog_.get());
+    QTest::keyClick(modal, Qt::Key_Escape);
+    openAfterEscape = modal->isVisible();
+    modal->close();
+    openAfterClose = modal->isVisible();
+    Click(ids::kJpegCancel);
+  });
+  EXPECT_EQ(dialog_->exec(), ids::kOk);
+  EXPECT_TRUE(openAfterEscape);
+  EXPECT_TRUE(openAfterClose);
+}
+
+TEST_F(JpegSettingsDialogTest, OpensCentredOverItsOwner) {
+  QWidget owner;
+  owner.setGeometry(200, 150, 700, 500);
+  owner.show();
+  JpegSettingsDialog dialog(path_, parameters_, &owner);
+  const QPoint offset = dialog.frameGeometry().center() - owner.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2);
+}
+
+}  // namespace
+}  // namespace kolvane
