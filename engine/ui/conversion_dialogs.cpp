@@ -1,0 +1,76 @@
+#include "engine/ui/conversion_dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "engine/ui/overwrite_dialog.h"
+#include "platform/ui/desktop_services.h"
+
+namespace kolvane {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Kolvane");
+const QString kCreateFolderQuestion =
+    QStringLiteral("The output folder does not exist. Do you want to create it?");
+const QString kRunFailedMessage = QStringLiteral("The conversion stopped at this file:\n%1\n\n%2");
+
+QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+}  // namespace
+
+ConversionDialogs::ConversionDialogs(QWidget* mainWindow, ShowOutputFolder showOutputFolder)
+    : mainWindow_(mainWindow),
+      showOutputFolder_(std::move(showOutputFolder)),
+      progress_(new ProgressDialog(mainWindow)) {}
+
+ConversionDialogs::~ConversionDialogs() { delete progress_.data(); }
+
+void ConversionDialogs::RequestStop() {
+  if (progress_) progress_->StopRun();
+}
+
+void ConversionDialogs::RunRefused(const std::string& message) {
+  QMessageBox::warning(mainWindow_, kCaption, QString::fromStdString(message));
+}
+
+bool ConversionDialogs::ConfirmCreateFolder(const std::string& /*folder*/) {
+  QMessageBox question(QMessageBox::Question, kCaption, kCreateFolderQuestion, QMessageBox::Ok | QMessageBox::Cancel,
+                       mainWindow_);
+  question.setDefaultButton(QMessageBox::Ok);
+  return question.exec() == QMessageBox::Ok;
+}
+
+void ConversionDialogs::OutputFolderChosen(const std::string& folder) {
+  if (showOutputFolder_) showOutputFolder_(PathText(folder));
+}
+
+void ConversionDialogs::SetFileCount(std::uint64_t count) {
+  if (progress_) progress_->SetFileCount(count);
+}
+
+bool ConversionDialogs::ShowFile(const std::string& from, const std::string& to) {
+  if (!progress_) return false;
+  progress_->ShowAndActivate();
+  return progress_->ShowFile(PathText(from), PathText(to));
+}
+
+OverwriteChoice ConversionDialogs::AskOverwrite(const std::string& outputPath) {
+  QWidget* active = QApplication::activeWindow();
+  return OverwriteDialog::Ask(outputPath, active ? active : RunWindow());
+}
+
+void ConversionDialogs::RunFailed(const std::string& file, const std::string& message) {
+  QMessageBox::warning(RunWindow(), kCaption, kRunFailedMessage.arg(PathText(file), QString::fromStdString(message)));
+}
+
+void ConversionDialogs::ExploreFolder(const std::string& folder) { Desktop().Explore(PathText(folder)); }
+
+QWidget* ConversionDialogs::RunWindow() const {
+  if (progress_ && progress_->isVisible()) return progress_.data();
+  return mainWindow_.data();
+}
+
+}  // namespace kolvane

@@ -1,0 +1,53 @@
+#pragma once
+// The desktop program's side of one conversion run: the progress window, the overwrite question
+// and the run's message boxes.
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+#include "engine/batch_run.h"
+#include "engine/ui/progress_dialog.h"
+
+class QWidget;
+
+namespace kolvane {
+
+// One object per run: the progress window is created (hidden) with it and destroyed with it.
+class ConversionDialogs : public ConversionObserver {
+ public:
+  // Writes the folder the run uses into the output folder box.
+  using ShowOutputFolder = std::function<void(const QString& folder)>;
+
+  // `mainWindow` owns the progress window and the questions asked before the first file.
+  ConversionDialogs(QWidget* mainWindow, ShowOutputFolder showOutputFolder);
+  ~ConversionDialogs() override;
+  ConversionDialogs(const ConversionDialogs&) = delete;
+  ConversionDialogs& operator=(const ConversionDialogs&) = delete;
+
+  // Ends the run before its next file, as Cancel in the progress window does.
+  void RequestStop();
+  ProgressDialog* Progress() const { return progress_.data(); }
+
+  void RunRefused(const std::string& message) override;
+  bool ConfirmCreateFolder(const std::string& folder) override;
+  void OutputFolderChosen(const std::string& folder) override;
+  void SetFileCount(std::uint64_t count) override;
+  bool ShowFile(const std::string& from, const std::string& to) override;
+  OverwriteChoice AskOverwrite(const std::string& outputPath) override;
+  void RunFailed(const std::string& file, const std::string& message) override;
+  void ExploreFolder(const std::string& folder) override;
+
+ private:
+  // Where the run's messages belong: the progress window once shown, else the main window.
+  QWidget* RunWindow() const;
+
+  QPointer<QWidget> mainWindow_;
+  ShowOutputFolder showOutputFolder_;
+  // Owned; a child of the main window, so it is gone too should that window go first.
+  QPointer<ProgressDialog> progress_;
+};
+
+}  // namespace kolvane

@@ -1,0 +1,63 @@
+#pragma once
+// The progress window of a conversion run: which file is converted into which output, a bar that
+// advances by one per file, and Cancel. It keeps the program responsive by handling the waiting
+// events once per file.
+
+#include <QDialog>
+
+#include <cstdint>
+
+#include "platform/ui/dialog_builder.h"
+
+class QKeyEvent;
+class QLabel;
+class QProgressBar;
+
+namespace kolvane {
+
+class ProgressDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Modeless, owned by `owner`, created hidden; centred on the screen.
+  explicit ProgressDialog(QWidget* owner);
+
+  // True until Cancel is clicked; the window stays open either way.
+  bool KeepGoing() const { return keepGoing_; }
+  // Asks the run to end before its next file, as a click on Cancel does.
+  void StopRun() { keepGoing_ = false; }
+
+  // The bar runs from 0 to `count`. Counts beyond the bar's int range are scaled down, never cut.
+  void SetFileCount(std::uint64_t count);
+  // Shows the window (normal size, in front, active); the run does this for every file.
+  void ShowAndActivate();
+  // Shows the two (already shortened) texts, advances the bar by one, handles the waiting events
+  // (where a click on Cancel is seen) and returns KeepGoing.
+  bool ShowFile(const QString& from, const QString& to);
+
+  QWidget* Control(int id) const { return controls_.Control(id); }
+
+ public slots:
+  // Nothing but Cancel ends or stops anything here: Escape and close requests are ignored.
+  void reject() override {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void StepBar();
+  void UpdateBar();
+
+  BuiltDialog controls_;
+  QProgressBar* bar_ = nullptr;
+  QLabel* from_ = nullptr;
+  QLabel* to_ = nullptr;
+  bool keepGoing_ = true;
+  bool centred_ = false;
+  // The bar's range and position in files; the widget shows them scaled into its int range.
+  std::uint64_t count_ = 100;  // the range a new bar has before SetFileCount
+  std::uint64_t position_ = 0;
+};
+
+}  // namespace kolvane

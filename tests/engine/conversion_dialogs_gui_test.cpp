@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <climits>
+#include <deque>
+#include <functional>
+
+#include "engine/batch_run.h"
+#include "engine/path_display.h"
+#include "engine/ui/conversion_dialogs.h"
+#include "engine/ui/overwrite_dialog.h"
+#include "engine/ui/progress_dialog.h"
+#include "platform/ui/desktop_services.h"
+#include "res/resource_ids.h"
+#include "support/test_support.h"
+
+namespace kolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MakeGradientImage;
+using test::ReadText;
+using test::TempDir;
+using test::WriteImage;
+using test::WriteText;
+
+// What the user does in the modal window a question opens.
+using ModalAction = std::function<void(QWidget* modal)>;
+
+void CloseUnexpected(QWidget* modal, const char* expected) {
+  ADD_FAILURE() << "expected " << expected << ", found " << (modal ? modal->metaObject()->className() : "nothing");
+  if (modal) modal->close();
+}
+
+ModalAction ClickOverwrite(int buttonId) {
+  return [buttonId](QWidget* modal) {
+    auto* dialog = qobject_cast<OverwriteDialog*>(modal);
+    if (!dialog) return CloseUnexpected(modal, "the overwrite dialog");
+    QTest::mouseClick(dialog->Control(buttonId), Qt::LeftButton);
+  };
+}
+
+ModalAction PressEscape() {
+  return [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); };
+}
+
+ModalAction UseCloseBox() {
+  return [](QWidget* modal) { modal->close(); };
+}
+
+// Clicks `button` of a message box after noting what it showed.
+ModalAction AnswerMessageBox(QMessageBox::StandardButton button, QMessageBox* seen = nullptr) {
+  return [button, seen](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) return CloseUnexpected(modal, "a message box");
+    if (seen) {
+      seen->setWindowTitle(box->windowTitle());
+      seen->setText(box->text());
+      seen->setIcon(box->icon());
+      seen->setStandardButtons(box->standardButtons());
+    }
+    QTest::mouseClick(box->button(button), Qt::LeftButton);
+  };
+}
+
+// The real dialogs of a run, with the user's script: the action for each question in turn, and a
+// click on Cancel in the progress window while a given file converts. Records what the progress
+// window showed for each file.
+class UserAtDialogs : public ConversionDialogs {
+ public:
+  using ConversionDialogs::ConversionDialogs;
+
+  struct Shown {
+    QString from, to;
+    int value = 0, maximum = 0;
+    bool visible = false;
+  };
+
+  std::deque<ModalAction> actions;
+  int cancelWhileConverting = 0;  // 1-based file; 0 = never
+  ModalAction actWhileConverting;  // what is done to the progress window then
+  bool openAfterAct = false;       // whether the progress window was still open right after it
+  std::vector<Shown> shown;
+
+  void RunRefused(const std::string& message) override {
+    ActOnNextModal();
+    ConversionDialogs::RunRefused(message);
+  }
+  bool ConfirmCreateFolder(const std::string& folder) override {
+    ActOnNextModal();
+    return ConversionDialogs::ConfirmCreateFolder(folder);
+  }
+  OverwriteChoice AskOverwrite(const std::string& outputPath) override {
+    ActOnNextModal();
+    return ConversionDialogs::AskOverwrite(outputPath);
+  }
+  void RunFailed(const std::string& file, const std::string& message) override {
+    ActOnNextModal();
+    ConversionDialogs::RunFailed(file, message);
+  }
+  bool ShowFile(const std::string& from, const std::string& to) override {
+    const bool keepGoing = ConversionDialogs::ShowFile(from, to);
+    ProgressDialog* window = Progress();
+    const auto* bar = static_cast<QProgressBar*>(window->Control(ids::kProgressBar));
+    shown.push_back({static_cast<QLabel*>(window->Control(ids::kProgressFrom))->text(),
+                     static_cast<QLabel*>(window->Control(ids::kProgressTo))->text(), bar->value(), bar->maximum(),
+                     window->isVisible()});
+    // Posted now, so it is handled by the events the next file's ShowFile handles.
+    if (static_cast<int>(shown.size()) == cancelWhileConverting) {
+      QTimer::singleShot(0, [this, window, act = actWhileConverting] {
+        act(window);
+        openAfterAct = window->isVisible();
+      });
+    }
+    return keepGoing;
+  }
+
+ private:
+  // The action runs inside the question's own event loop, once its window is the active modal one.
+  void ActOnNextModal() {
+    ModalAction act = [](QWidget* modal) { CloseUnexpected(modal, "no question"); };
+    if (!actions.empty()) {
+      act = std::move(actions.front());
+      actions.pop_front();
+    }
+    QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
+  }
+};
+
+class RecordingDesktop : public DesktopServices {
+ public:
+  RecordingDesktop() { SetDesktopServices(this); }
+  ~RecordingDesktop() override { SetDesktopServices(nullptr); }
+  void Explore(const QString& folder) override { explored.push_back(folder); }
+  void Open(const QString&) override {}
+  std::vector<QString> explored;
+};
+
+class FixedSettings : public PipelineHost {
+ public:
+  ConversionSettings settings;
+  ConversionSettings CurrentSettings() const override { return settings; }
+};
+
+// Images 1.png .. n.png in a folder of their own, converted into another through the dialogs.
+class ConversionScene {
+ public:
+  explicit ConversionScene(int images, const std::string& inputFolder = "in", const std::string& outputFolder = "out")
+      : in_(dir_ / inputFolder), out_(dir_ / outputFolder) {
+    fs::create_directories(in_);
+    fs::create_directories(out_);
+    for (int i = 1; i <= images; ++i) WriteImage(MakeGradientImage(16, 12), in_ / (std::to_string(i) + ".png"));
+    settings.settings.FileNames.Folder = out_.string();
+  }
+
+  fs::path Input(int i) const { return in_ / (std::to_string(i) + ".png"); }
+  fs::path Output(int i) const { return out_ / (std::to_string(i) + ".jpg"); }
+  const fs::path& Out() const { return out_; }
+  const fs::path& Dir() const { return dir_.path(); }
+  void OldOutput(int i) const { WriteText(Output(i), "old"); }
+
+  // "new" (a JPEG written by the run), "old" (left as it was) or "none", for outputs 1..n.
+  std::vector<std::string> Outputs(int n) const {
+    std::vector<std::string> states;
+    for (int i = 1; i <= n; ++i) {
+      if (!fs::is_regular_file(Output(i))) {
+        states.push_back("none");
+      } else {
+        const std::string bytes = ReadText(Output(i));
+        states.push_back(bytes == "old" ? "old" : bytes.rfind("\xFF\xD8", 0) == 0 ? "new" : "other");
+      }
+    }
+    return states;
+  }
+
+  // Runs "Convert All" over the input folder with `dialogs` as the observer.
+  bool Run(ConversionDialogs& dialogs) {
+    ConversionRun run(pipeline, settings, jpeg, answers, dialogs);
+    return run.Start(ConvertScope::ConvertAll, in_.string(), nullptr);
+  }
+
+  QWidget mainWindow;
+  QString folderBox;  // what the run wrote into the output folder box
+  FixedSettings settings;
+  UserAtDialogs::ShowOutputFolder ShowFolder() {
+    return [this](const QString& folder) { folderBox = folder; };
+  }
+
+ private:
+  TempDir dir_;
+  fs::path in_, out_;
+  TransformPipeline pipeline{settings};
+  JpegParameters jpeg;
+  OverwriteAnswers answers;
+};
+
+bool HasProgressWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<ProgressDialog*>(w)) return true;
+  }
+  return false;
+}
+
+TEST(ConversionDialogs, ProgressWindowFollowsEachFileAndGoesWithTheRun) {
+  // Deep folders, so that both texts need shortening.
+  ConversionScene scene(3, "pictures taken on the long holiday/day one", "converted for the web/small ones");
+  scene.settings.settings.FileNames.ExploreFiles = true;
+  RecordingDesktop desktop;
+  {
+    UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+    ProgressDialog* window = dialogs.Progress();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Kolvane");
+    EXPECT_EQ(window->parentWidget(), &scene.mainWindow);
+    EXPECT_FALSE(window->isModal());
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint));
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
+
+    EXPECT_TRUE(scene.Run(dialogs));
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      const UserAtDialogs::Shown& shown = dialogs.shown[i];
+      EXPECT_EQ(shown.value, i + 1);
+      EXPECT_EQ(shown.maximum, 3);
+      EXPECT_TRUE(shown.visible);
+      const std::string input = scene.Input(i + 1).string(), output = scene.Output(i + 1).string();
+      EXPECT_EQ(shown.from.toStdString(), ShortenPath(input));
+      EXPECT_EQ(shown.to.toStdString(), ShortenPath(output));
+      EXPECT_LT(shown.from.size(), static_cast<qsizetype>(input.size()));
+    }
+    EXPECT_TRUE(HasProgressWindow());
+    const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
+    EXPECT_EQ(desktop.explored, std::vector<QString>{QString::fromStdString(scene.Out().string())});
+  }
+  EXPECT_FALSE(HasProgressWindow());
+  EXPECT_EQ(scene.folderBox.toStdString(), scene.Out().string());
+  EXPECT_EQ(scene.Outputs(3), (std::vector<std::string>{"new", "new", "new"}));
+}
+
+TEST(ConversionDialogs, ARunThatReachesNoFileNeverShowsTheProgressWindow) {
+  ConversionScene scene(0);
+  UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+  EXPECT_TRUE(scene.Run(dialogs));
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_FALSE(dialogs.Progress()->isVisible());
+}
+
+TEST(ConversionDialogs, OverwriteQuestionAnsweredWithEachButton) {
+  using D = OverwriteDialog;
+  struct Case {
+    const char* name;
+    std::vector<ModalAction> actions;
+    std::vector<std::string> outputs;  // outputs 1..3 existed as "old"; 4 did not exist
+  } cases[] = {
+      {"yes, no, yes",
+       {ClickOverwrite(D::kYesButton), ClickOverwrite(D::kNoButton), ClickOverwrite(D::kYesButton)},
+       {"new", "old", "new", "new"}},
+      {"yes to all stands for the rest",
+       {ClickOverwrite(D::kNoButton), ClickOverwrite(D::kYesToAllButton)},
+       {"old", "new", "new", "new"}},
+      {"no to all stands, a new output is still written",
+       {ClickOverwrite(D::kNoToAllButton)},
+       {"old", "old", "old", "new"}},
+      {"cancel ends the run at once",
+       {ClickOverwrite(D::kYesButton), ClickOverwrite(D::kCancelButton)},
+       {"new", "old", "old", "none"}},
+      {"escape is cancel", {PressEscape()}, {"old", "old", "old", "none"}},
+      {"the close box is cancel", {UseCloseBox()}, {"old", "old", "old", "none"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConversionScene scene(4);
+    for (int i = 1; i <= 3; ++i) scene.OldOutput(i);
+    UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+    dialogs.actions.assign(c.actions.begin(), c.actions.end());
+    EXPECT_TRUE(scene.Run(dialogs));
+    EXPECT_EQ(scene.Outputs(4), c.outputs);
+    EXPECT_TRUE(dialogs.actions.empty()) << "questions not asked: " << dialogs.actions.size();
+  }
+}
+
+TEST(ConversionDialogs, OverwriteDialogShowsTheShortenedPathOverTheProgressWindow) {
+  ConversionScene scene(1, "in", "a folder with a rather long name/and one more level");
+  scene.OldOutput(1);
+  UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+  QString caption, path;
+  bool hasIcon = false, ownedByProgress = false, ownerShown = false, centred = false;
+  std::vector<int> focusOrder;
+  dialogs.actions.push_back([&](QWidget* modal) {
+    auto* dialog = qobject_cast<OverwriteDialog*>(modal);
+    if (!dialog) return CloseUnexpected(modal, "the overwrite dialog");
+    caption = dialog->windowTitle();
+    path = static_cast<QLabel*>(dialog->Control(ids::kOverwritePath))->text();
+    hasIcon = !static_cast<QLabel*>(dialog->Control(ids::kOverwriteIcon))->pixmap().isNull();
+    ownedByProgress = dialog->parentWidget() == dialogs.Progress();
+    ownerShown = dialogs.Progress()->isVisible();
+    const QPoint offset = dialog->frameGeometry().center() - dialogs.Progress()->frameGeometry().center();
+    centred = offset.manhattanLength() <= 2;
+    for (int step = 0; step < 6; ++step) {
+      for (int id : {1, 2, 6, 7, 8}) {
+        if (dialog->focusWidget() == dialog->Control(id)) focusOrder.push_back(id);
+      }
+      QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+    }
+    QTest::mouseClick(dialog->Control(OverwriteDialog::kYesButton), Qt::LeftButton);
+  });
+  EXPECT_TRUE(scene.Run(dialogs));
+  EXPECT_EQ(caption, "Confirm File Overwrite");
+  const std::string output = scene.Output(1).string();
+  EXPECT_EQ(path.toStdString(), ShortenPath(output, 40));
+  EXPECT_NE(path.toStdString(), output);
+  EXPECT_TRUE(hasIcon);
+  EXPECT_TRUE(ownedByProgress);
+  EXPECT_TRUE(ownerShown);
+  EXPECT_TRUE(centred);
+  EXPECT_EQ(focusOrder, (std::vector<int>{1, 6, 7, 2, 8, 1}));  // the template's order, round again
+  EXPECT_EQ(scene.Outputs(1), std::vector<std::string>{"new"});
+}
+
+TEST(ConversionDialogs, CancelInTheProgressWindowIsSeenAtTheNextFile) {
+  struct Case {
+    const char* name;
+    ModalAction act;  // on the progress window while file 1 converts
+    std::vector<std::string> outputs;
+  } cases[] = {
+      {"a click on cancel: file 2 still converted",
+       [](QWidget* w) { QTest::mouseClick(static_cast<ProgressDialog*>(w)->Control(ids::kProgressCancel),
+                                          Qt::LeftButton); },
+       {"new", "new", "none", "none", "none"}},
+      {"escape does not cancel", PressEscape(), {"new", "new", "new", "new", "new"}},
+      {"a close request does not cancel", UseCloseBox(), {"new", "new", "new", "new", "new"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConversionScene scene(5);
+    UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+    dialogs.cancelWhileConverting = 1;
+    dialogs.actWhileConverting = c.act;
+    EXPECT_TRUE(scene.Run(dialogs));
+    EXPECT_EQ(scene.Outputs(5), c.outputs);
+    EXPECT_TRUE(dialogs.openAfterAct);
+  }
+}
+
+TEST(ConversionDialogs, RequestStopEndsTheRunAsCancelDoes) {
+  ConversionScene scene(4);
+  UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+  dialogs.cancelWhileConverting = 1;
+  dialogs.actWhileConverting = [&dialogs](QWidget*) { dialogs.RequestStop(); };
+  EXPECT_TRUE(scene.Run(dialogs));
+  EXPECT_EQ(scene.Outputs(4), (std::vector<std::string>{"new", "new", "none", "none"}));
+}
+
+TEST(ConversionDialogs, OutputFolderQuestion) {
+  struct Case {
+    QMessageBox::StandardButton answer;
+    bool created;
+  } cases[] = {{QMessageBox::Ok, true}, {QMessageBox::Cancel, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.created ? "OK" : "Cancel");
+    ConversionScene scene(2);
+    const fs::path missing = scene.Dir() / "new" / "deeper";
+    scene.settings.settings.FileNames.Folder = missing.string();
+    UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+    QMessageBox seen;
+    dialogs.actions.push_back(AnswerMessageBox(c.answer, &seen));
+    EXPECT_EQ(scene.Run(dialogs), c.created);
+    EXPECT_EQ(seen.text(), "The output folder does not exist. Do you want to create it?");
+    EXPECT_EQ(seen.windowTitle(), "Kolvane");
+    EXPECT_EQ(seen.icon(), QMessageBox::Question);
+    EXPECT_EQ(seen.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(fs::is_regular_file(missing / "1.jpg"), c.created);
+    EXPECT_EQ(fs::is_regular_file(missing / "2.jpg"), c.created);
+    EXPECT_EQ(scene.folderBox.toStdString(), c.created ? missing.string() : "");
+    EXPECT_EQ(dialogs.shown.size(), c.created ? 2u : 0u);
+  }
+}
+
+TEST(ConversionDialogs, AnErrorThatEndsTheRunIsShownWithTheFile) {
+  ConversionScene scene(3);
+  fs::create_directories(scene.Output(2));  // a folder where the output would go
+  UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+  QMessageBox seen;
+  dialogs.actions = {ClickOverwrite(OverwriteDialog::kYesButton), AnswerMessageBox(QMessageBox::Ok, &seen)};
+  EXPECT_TRUE(scene.Run(dialogs));
+  EXPECT_EQ(seen.windowTitle(), "Kolvane");
+  EXPECT_EQ(seen.icon(), QMessageBox::Warning);
+  EXPECT_TRUE(seen.text().contains(QString::fromStdString(scene.Input(2).string()))) << seen.text().toStdString();
+  EXPECT_GT(seen.text().size(), QString::fromStdString(scene.Input(2).string()).size() + 40);  // and the reason
+  EXPECT_EQ(scene.Outputs(3), (std::vector<std::string>{"new", "none", "none"}));
+}
+
+TEST(ConversionDialogs, RefusedNamingIsShownAndNothingConverted) {
+  ConversionScene scene(1);
+  scene.settings.settings.FileNames.Prefix = "../escape_";
+  UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+  QMessageBox seen;
+  dialogs.actions.push_back(AnswerMessageBox(QMessageBox::Ok, &seen));
+  EXPECT_FALSE(scene.Run(dialogs));
+  EXPECT_EQ(seen.windowTitle(), "Kolvane");
+  EXPECT_EQ(seen.icon(), QMessageBox::Warning);
+  EXPECT_TRUE(seen.text().contains('/')) << seen.text().toStdString();
+  EXPECT_TRUE(fs::is_empty(scene.Out()));
+}
+
+// The platform's bar took its bounds in 16 bits; here a count keeps its range, scaled only past
+// the int range of the bar.
+TEST(ProgressDialog, FileCountKeepsItsRange) {
+  struct Case {
+    std::uint64_t count;
+    int maximum;
+  } cases[] = {{3, 3}, {65535, 65535}, {65536, 65536}, {70000, 70000}, {INT_MAX, INT_MAX}};
+  QWidget owner;
+  for (const Case& c : cases) {
+    ProgressDialog window(&owner);
+    window.SetFileCount(c.count);
+    window.ShowFile("from", "to");
+    const auto* bar = static_cast<QProgressBar*>(window.Control(ids::kProgressBar));
+    EXPECT_EQ(bar->minimum(), 0) << c.count;
+    EXPECT_EQ(bar->maximum(), c.maximum) << c.count;
+    EXPECT_EQ(bar->value(), 1) << c.count;
+  }
+  ProgressDialog window(&owner);
+  window.SetFileCount((std::uint64_t{1} << 32) + 6);  // its low 32 bits are 6
+  const auto* bar = static_cast<QProgressBar*>(window.Control(ids::kProgressBar));
+  EXPECT_GT(bar->maximum(), INT_MAX / 2);
+}
+
+TEST(ProgressDialog, BarStartsAgainFromZeroPastItsMaximum) {
+  QWidget owner;
+  ProgressDialog window(&owner);
+  window.SetFileCount(2);
+  const auto* bar = static_cast<QProgressBar*>(window.Control(ids::kProgressBar));
+  std::vector<int> values;
+  for (int i = 0; i < 4; ++i) {
+    window.ShowFile("from", "to");
+    values.push_back(bar->value());
+  }
+  EXPECT_EQ(values, (std::vector<int>{1, 2, 0, 1}));
+}
+
+}  // namespace
+}  // namespace kolvane
