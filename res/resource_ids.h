@@ -14,8 +14,8 @@ inline constexpr int kJpegSettingsDialog = 236;
 // Standard dialog results and buttons.
 inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
-inline constexpr int kYes = 6;   // "Yes to &All" in the overwrite dialog uses 6
-inline constexpr int kNo = 7;    // "&No"
+inline constexpr int kYes = 6;
+inline constexpr int kNo = 7;
 inline constexpr int kNoToAll = 8;
 
 // Main window (129).
@@ -80,7 +80,12 @@ inline constexpr int kProgressTo = 1062;
 inline constexpr int kProgressBar = 1063;
 inline constexpr int kProgressCancel = 1064;
 
-// Overwrite dialog (159).
+// Overwrite dialog (159): its buttons end it with their ids.
+inline constexpr int kOverwriteYes = 1;
+inline constexpr int kOverwriteYesToAll = 6;
+inline constexpr int kOverwriteNo = 7;
+inline constexpr int kOverwriteNoToAll = 8;
+inline constexpr int kOverwriteCancel = 2;
 inline constexpr int kOverwriteIcon = 1167;
 inline constexpr int kOverwritePath = 1169;
 

@@ -131,10 +131,13 @@ QFont DialogFont() {
   return font;
 }
 
+// The character width is the average of the 52 letters and the height the whole-pixel line
+// height, as the platform measures a dialog font.
 DialogUnits::DialogUnits(const QFont& font) {
+  static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const QFontMetricsF metrics(font);
-  xUnit_ = metrics.averageCharWidth() / kCharWidthsPerUnit;
-  yUnit_ = metrics.height() / kCharHeightsPerUnit;
+  xUnit_ = metrics.horizontalAdvance(kLetters) / kLetters.size() / kCharWidthsPerUnit;
+  yUnit_ = QFontMetrics(font).height() / kCharHeightsPerUnit;
 }
 
 int DialogUnits::X(int units) const { return static_cast<int>(std::lround(units * xUnit_)); }

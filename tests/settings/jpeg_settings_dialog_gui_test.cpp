@@ -115,7 +115,7 @@ TEST_F(JpegSettingsDialogTest, SliderAndQualityBoxMoveTogether) {
   EXPECT_EQ(QualityBox()->text(), "100");
   QTest::keyClick(Slider(), Qt::Key_Left);
   EXPECT_EQ(QualityBox()->text(), "99");
-  QTest::mouseClick(Slider(), Qt::LeftButton, Qt::NoModifier, QPoint(2, Slider()->height() / 2));
+  QTest::keyClick(Slider(), Qt::Key_PageDown);
   EXPECT_EQ(QualityBox()->text(), QString::number(Slider()->value()));
   EXPECT_LT(Slider()->value(), 99);
 

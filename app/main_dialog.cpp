@@ -1,0 +1,302 @@
+#include "app/main_dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include "browser/empty_file_list.h"
+#include "controls/preview_renderer.h"
+#include "engine/ui/conversion_dialogs.h"
+#include "platform/config_paths.h"
+#include "res/resource_ids.h"
+#include "settings/settings_file.h"
+#include "settings/ui/jpeg_settings_dialog.h"
+#include "settings/ui/view_setting.h"
+
+namespace kolvane {
+
+namespace {
+
+constexpr double kMovingOpacity = 150.0 / 255.0;
+constexpr int kOpaqueAfterMoveMs = 250;  // the move is over when no move event came for this long
+
+struct ButtonLook {
+  int id;
+  const char* tooltip;
+};
+
+constexpr ButtonLook kButtonTooltips[] = {
+    {ids::kViewDetails, "Details"},    {ids::kViewList, "List"},
+    {ids::kViewSmallIcons, "Small Icons"}, {ids::kViewLargeIcons, "Large Icons"},
+    {ids::kHelpButton, "Help"},        {ids::kAboutButton, "About"},
+    {ids::kLoadButton, "Load settings"}, {ids::kSaveButton, "Save settings"},
+    {ids::kResetButton, "Reset settings"}, {ids::kExitButton, "Exit"},
+    {ids::kJpegSettingsButton, "JPEG settings"},
+};
+
+struct ConvertCommand {
+  int id;
+  ConvertScope scope;
+  const char* caption;
+};
+
+constexpr ConvertCommand kConvertCommands[] = {
+    {ids::kCommandConvertSelection, ConvertScope::ConvertSelection, "Convert Selection"},
+    {ids::kCommandConvertAll, ConvertScope::ConvertAll, "Convert All"},
+    {ids::kCommandConvertAllRecursively, ConvertScope::ConvertAllRecursively, "Convert All Recursively"},
+};
+
+constexpr int kViewButtons[] = {ids::kViewDetails, ids::kViewList, ids::kViewSmallIcons, ids::kViewLargeIcons};
+
+std::filesystem::path PathOf(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+}  // namespace
+
+MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ownPrompts_(prompts ? nullptr : std::make_unique<DesktopPrompts>()),
+      prompts_(prompts ? prompts : ownPrompts_.get()),
+      emptyFileList_(std::make_unique<EmptyFileList>()),
+      fileList_(emptyFileList_.get()) {
+  controls_ = BuildDialog(LoadDialogTemplate("main-129.dlg"), this,
+                          [this](const ControlTemplate& c, QWidget* p) { return MakeButton(c, p); });
+  preview_ = controls_.Get<QLabel>(ids::kPreviewBox);
+  controls_.Control(ids::kFileList)->hide();  // the browser takes its place
+
+  panel_ = std::make_unique<SettingsPanel>(controls_, *this);
+  SetUpButtons();
+  SetUpConvertMenu();
+  ConnectCommands();
+  panel_->Initialise();
+  SetView(ids::kViewLargeIcons);
+  SetView(ReadViewSetting().value_or(ids::kViewDetails));
+  LoadJpegParametersInEffect();
+  panel_->Load(DefaultSettingsPath());
+
+  opaqueAgain_.setSingleShot(true);
+  opaqueAgain_.setInterval(kOpaqueAfterMoveMs);
+  connect(&opaqueAgain_, &QTimer::timeout, this, [this] { setWindowOpacity(1.0); });
+}
+
+MainDialog::~MainDialog() = default;
+
+QWidget* MainDialog::MakeButton(const ControlTemplate& c, QWidget* parent) {
+  if (c.id == ids::kConvertButton) {
+    // The Convert button: a click repeats the chosen scope, its arrow opens the scope menu.
+    auto* button = new QToolButton(parent);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+  }
+  auto* button = new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
+  button->setAutoDefault(false);
+  return button;
+}
+
+void MainDialog::SetUpButtons() {
+  for (const ButtonLook& look : kButtonTooltips) controls_.Control(look.id)->setToolTip(look.tooltip);
+  for (int id : kViewButtons) {
+    auto* button = controls_.Get<QPushButton>(id);
+    button->setCheckable(true);
+  }
+}
+
+void MainDialog::SetUpConvertMenu() {
+  convertButton_ = controls_.Get<QToolButton>(ids::kConvertButton);
+  convertMenu_ = new QMenu(convertButton_);
+  for (const ConvertCommand& command : kConvertCommands) {
+    QAction* action = convertMenu_->addAction(command.caption);
+    connect(action, &QAction::triggered, this, [this, id = command.id] { OnConvertCommand(id); });
+  }
+  convertButton_->setMenu(convertMenu_);
+  convertButton_->setText(kConvertCommands[0].caption);
+}
+
+void MainDialog::ConnectCommands() {
+  auto onClick = [this](int id, auto handler) {
+    connect(controls_.Get<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
+  };
+  onClick(ids::kExitButton, [this] { reject(); });
+  onClick(ids::kConvertButton, [this] { OnConvertButton(); });
+  onClick(ids::kSaveButton, [this] { SaveSettingsAs(); });
+  onClick(ids::kLoadButton, [this] { LoadSettingsFrom(); });
+  onClick(ids::kResetButton, [this] { panel_->Reset(); });
+  onClick(ids::kFolderChooser, [this] { ChooseOutputFolder(); });
+  onClick(ids::kJpegSettingsButton, [this] { ShowJpegSettings(); });
+  for (int id : kViewButtons) onClick(id, [this, id] { SetView(id); });
+}
+
+// The parameters in effect are those the JPEG settings dialog shows: the stored section when the
+// default settings file has one, else the program's own.
+void MainDialog::LoadJpegParametersInEffect() {
+  if (const std::optional<JpegParameters> stored = LoadJpegSettings(DefaultSettingsPath())) jpeg_ = *stored;
+}
+
+void MainDialog::SetFileList(FileListControl* list) {
+  const int view = fileList_->CurrentViewButton();
+  fileList_ = list ? list : emptyFileList_.get();
+  fileList_->SetFileListener(this);
+  SetView(view);
+}
+
+void MainDialog::SetView(int viewButtonId) {
+  fileList_->SetView(viewButtonId);
+  const int shown = fileList_->CurrentViewButton();
+  for (int id : kViewButtons) controls_.Get<QPushButton>(id)->setChecked(id == shown);
+}
+
+void MainDialog::OnFolderSelected(const std::string& folderItem, const std::string& folderPath) {
+  fileList_->RemoveAllItems();
+  fileList_->ShowFolder(folderItem);
+  currentFolderPath_ = folderPath;
+}
+
+void MainDialog::OnFileFocused(const std::string& filePath) {
+  currentFilePath_ = filePath;
+  try {
+    pipeline_.LoadCurrentImage(currentFilePath_);
+  } catch (const std::exception&) {
+    // The pipeline stopped where the library failed; the preview keeps its last picture.
+  }
+}
+
+Size MainDialog::PreviewBoxSize() const {
+  const QSize box = preview_->contentsRect().size();
+  return {static_cast<std::uint32_t>(box.width()), static_cast<std::uint32_t>(box.height())};
+}
+
+void MainDialog::DrawPreview(const Magick::Image& finalImage) {
+  const QImage fitted =
+      FitImageToBox(ToQImage(finalImage), preview_->contentsRect().size(), palette().color(QPalette::Button));
+  preview_->setPixmap(QPixmap::fromImage(fitted));
+}
+
+void MainDialog::RunPipeline(PipelineStage from) {
+  try {
+    pipeline_.RunPipeline(from);
+  } catch (const std::exception&) {
+    // As above: the program goes on and the preview keeps its last picture.
+  }
+}
+
+bool MainDialog::ChooseColour(ColorRef& colour) {
+  const std::optional<ColorRef> chosen = prompts_->ChooseColour(this, colour);
+  if (chosen) colour = *chosen;
+  return chosen.has_value();
+}
+
+void MainDialog::OnConvertCommand(int commandId) {
+  if (ConversionRunning()) return;
+  for (const ConvertCommand& command : kConvertCommands) {
+    if (command.id != commandId) continue;
+    convertButton_->setText(command.caption);
+    scope_ = command.scope;
+    OnConvertButton();
+    return;
+  }
+}
+
+void MainDialog::OnConvertButton() {
+  if (!ConversionRunning()) StartConversion();
+}
+
+void MainDialog::StartConversion() {
+  ConversionDialogs dialogs(this, [this](const QString& folder) { panel_->SetOutputFolder(folder); });
+  activeRun_ = &dialogs;
+  ConversionRun run(pipeline_, *this, jpeg_, answers_, dialogs);
+  run.Start(scope_, currentFolderPath_, fileList_);
+  activeRun_ = nullptr;
+  if (exitRequested_) Exit();
+}
+
+void MainDialog::accept() {}
+
+void MainDialog::reject() {
+  if (ConversionRunning()) {
+    // The run stops as with its Cancel; the window closes once the run has ended.
+    exitRequested_ = true;
+    activeRun_->RequestStop();
+    return;
+  }
+  Exit();
+}
+
+void MainDialog::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  reject();
+}
+
+void MainDialog::Exit() {
+  exitRequested_ = false;
+  WriteViewSetting(fileList_->CurrentViewButton());
+  panel_->Save(DefaultSettingsPath());
+  done(kExitCode);
+}
+
+void MainDialog::SaveSettingsAs() {
+  if (const std::optional<QString> file = prompts_->ChooseSettingsFile(this, true)) panel_->Save(PathOf(*file));
+}
+
+void MainDialog::LoadSettingsFrom() {
+  if (const std::optional<QString> file = prompts_->ChooseSettingsFile(this, false)) panel_->Load(PathOf(*file));
+}
+
+void MainDialog::ChooseOutputFolder() {
+  if (const std::optional<QString> folder = prompts_->ChooseOutputFolder(this)) panel_->SetOutputFolder(*folder);
+}
+
+void MainDialog::ShowJpegSettings() {
+  JpegSettingsDialog dialog(DefaultSettingsPath(), jpeg_, QApplication::activeWindow());
+  dialog.exec();
+}
+
+void MainDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!centred_) {
+    centred_ = true;
+    CentreOnScreen();
+  }
+}
+
+// Centred over a visible owner, else over the work area; kept inside the work area, the left and
+// top edges winning over the right and bottom ones.
+void MainDialog::CentreOnScreen() {
+  const QWidget* owner = parentWidget();
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect work = screen->availableGeometry();
+  const QRect reference = owner && owner->isVisible() && !owner->isMinimized() ? owner->frameGeometry() : work;
+  const QSize size = frameGeometry().size();
+  QPoint place(reference.left() + (reference.width() - size.width()) / 2,
+               reference.top() + (reference.height() - size.height()) / 2);
+  place.setX(std::max(work.left(), std::min(place.x(), work.left() + work.width() - size.width())));
+  place.setY(std::max(work.top(), std::min(place.y(), work.top() + work.height() - size.height())));
+  move(place);
+}
+
+void MainDialog::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (!isVisible() || !event->spontaneous()) return;
+  setWindowOpacity(kMovingOpacity);
+  opaqueAgain_.start();
+}
+
+void MainDialog::keyPressEvent(QKeyEvent* event) {
+  // Enter presses the default button, the Convert button.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    OnConvertButton();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace kolvane

@@ -1,0 +1,121 @@
+#pragma once
+// The main window: browser area, settings panel with preview, file names, and the command buttons.
+// It owns the pipeline's images and routes every command to the part that handles it.
+
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "app/user_prompts.h"
+#include "browser/browser_listeners.h"
+#include "browser/file_list_control.h"
+#include "engine/batch_run.h"
+#include "engine/transform_pipeline.h"
+#include "platform/ui/dialog_builder.h"
+#include "settings/jpeg_parameters.h"
+#include "settings/ui/settings_panel.h"
+
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace kolvane {
+
+class ConversionDialogs;
+class EmptyFileList;
+
+class MainDialog : public QDialog,
+                   public PipelineHost,
+                   public PanelHost,
+                   public FolderListener,
+                   public FileListener {
+  Q_OBJECT
+ public:
+  // The dialog result of an orderly exit.
+  static constexpr int kExitCode = 2;
+
+  explicit MainDialog(UserPrompts* prompts = nullptr, QWidget* parent = nullptr);
+  ~MainDialog() override;
+
+  // The browser installs its file list here; until then an empty one stands in.
+  void SetFileList(FileListControl* list);
+
+  QWidget* Control(int id) const { return controls_.Control(id); }
+  SettingsPanel& Panel() { return *panel_; }
+  TransformPipeline& Pipeline() { return pipeline_; }
+  const JpegParameters& Jpeg() const { return jpeg_; }
+  ConvertScope Scope() const { return scope_; }
+  bool ConversionRunning() const { return activeRun_ != nullptr; }
+  const std::string& CurrentFolderPath() const { return currentFolderPath_; }
+  const std::string& CurrentFilePath() const { return currentFilePath_; }
+
+  // Commands, as the buttons and the Convert menu give them.
+  void OnConvertCommand(int commandId);
+  void OnConvertButton();
+  void SetView(int viewButtonId);
+
+  // FolderListener, FileListener
+  void OnFolderSelected(const std::string& folderItem, const std::string& folderPath) override;
+  void OnFileFocused(const std::string& filePath) override;
+
+  // PipelineHost
+  ConversionSettings CurrentSettings() const override { return panel_->Read(); }
+  Size PreviewBoxSize() const override;
+  void DrawPreview(const Magick::Image& finalImage) override;
+  void EnableTransformControls(bool enabled) override { panel_->EnableTransformControls(enabled); }
+  void ImageLoaded() override { panel_->ClearSuppressUpdates(); }
+
+  // PanelHost
+  void RunPipeline(PipelineStage from) override;
+  bool HasCurrentImage() const override { return pipeline_.CurrentImage().has_value(); }
+  bool ChooseColour(ColorRef& colour) override;
+
+ public slots:
+  void accept() override;  // the OK command does nothing
+  void reject() override;  // Exit: Esc, the close box, the Exit button
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QWidget* MakeButton(const ControlTemplate& control, QWidget* parent);
+  void SetUpButtons();
+  void SetUpConvertMenu();
+  void ConnectCommands();
+  void LoadJpegParametersInEffect();
+  void StartConversion();
+  void Exit();
+  void SaveSettingsAs();
+  void LoadSettingsFrom();
+  void ChooseOutputFolder();
+  void ShowJpegSettings();
+  void CentreOnScreen();
+
+  std::unique_ptr<UserPrompts> ownPrompts_;
+  UserPrompts* prompts_;
+  BuiltDialog controls_;
+  std::unique_ptr<SettingsPanel> panel_;
+  TransformPipeline pipeline_{*this};
+  JpegParameters jpeg_;
+  OverwriteAnswers answers_;
+  std::unique_ptr<EmptyFileList> emptyFileList_;
+  FileListControl* fileList_;
+  QLabel* preview_ = nullptr;
+  QToolButton* convertButton_ = nullptr;
+  QMenu* convertMenu_ = nullptr;
+  ConvertScope scope_ = ConvertScope::ConvertSelection;
+  std::string currentFolderPath_;
+  std::string currentFilePath_;
+  ConversionDialogs* activeRun_ = nullptr;
+  bool exitRequested_ = false;
+  bool centred_ = false;
+  QTimer opaqueAgain_;
+};
+
+}  // namespace kolvane

@@ -1,0 +1,319 @@
+#include "settings/ui/settings_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+
+#include "platform/text.h"
+#include "res/resource_ids.h"
+#include "settings/settings_file.h"
+#include "settings/ui/spin_edit.h"
+
+namespace kolvane {
+
+namespace {
+
+constexpr int kSliderMinimum = 0;
+constexpr int kSliderMaximum = 200;
+constexpr int kSliderNeutral = 100;  // the boxes show the position minus this
+constexpr int kSliderTickInterval = 10;
+
+const QStringList kRotations{"0", "90", "180", "270"};
+const QStringList kNamePatterns{"filename", "filename & _ & fileindex", "fileindex & _ & filename"};
+const QStringList kAnchors{"Left Top", "Center", "Right Bottom"};
+
+template <class T>
+T* Need(const BuiltDialog& controls, int id) {
+  T* widget = controls.Get<T>(id);
+  Q_ASSERT_X(widget, "SettingsPanel", "control missing from the main window's template");
+  return widget;
+}
+
+std::string Bytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+QString Text(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+
+int SignedValue(const QLineEdit* box) { return DialogIntRead(box->text().toStdString(), true); }
+int UnsignedValue(const QLineEdit* box) { return DialogIntRead(box->text().toStdString(), false); }
+
+// A list index from a settings file selects nothing when it is outside the list.
+void SelectEntry(QComboBox* list, int index) {
+  list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+}  // namespace
+
+SettingsPanel::SettingsPanel(const BuiltDialog& c, PanelHost& host)
+    : host_(host),
+      resize_(Need<QCheckBox>(c, ids::kResizeCheck)),
+      width_(Need<QCheckBox>(c, ids::kWidthCheck)),
+      height_(Need<QCheckBox>(c, ids::kHeightCheck)),
+      border_(Need<QCheckBox>(c, ids::kBorderCheck)),
+      threeD_(Need<QCheckBox>(c, ids::kThreeDCheck)),
+      exploreFiles_(Need<QCheckBox>(c, ids::kExploreFilesCheck)),
+      widthBox_(Need<QLineEdit>(c, ids::kWidthBox)),
+      heightBox_(Need<QLineEdit>(c, ids::kHeightBox)),
+      borderWidthBox_(Need<QLineEdit>(c, ids::kBorderWidthBox)),
+      prefix_(Need<QLineEdit>(c, ids::kPrefixBox)),
+      suffix_(Need<QLineEdit>(c, ids::kSuffixBox)),
+      folder_(Need<QLineEdit>(c, ids::kFolderBox)),
+      nothing_(Need<QRadioButton>(c, ids::kNothingRadio)),
+      crop_(Need<QRadioButton>(c, ids::kCropRadio)),
+      stretch_(Need<QRadioButton>(c, ids::kStretchRadio)),
+      anchor_(Need<QComboBox>(c, ids::kAnchorList)),
+      rotate_(Need<QComboBox>(c, ids::kRotateList)),
+      name_(Need<QComboBox>(c, ids::kNameList)),
+      colourButton_(Need<QPushButton>(c, ids::kColourButton)),
+      borderWidthLabel_(Need<QWidget>(c, ids::kBorderWidthLabel)),
+      colourLabel_(Need<QWidget>(c, ids::kColourLabel)),
+      rotateGroup_(Need<QWidget>(c, ids::kRotateGroup)),
+      sliders_{Need<QSlider>(c, ids::kHueSlider), Need<QSlider>(c, ids::kSaturationSlider),
+               Need<QSlider>(c, ids::kLightnessSlider)},
+      colourBoxes_{Need<QLineEdit>(c, ids::kHueBox), Need<QLineEdit>(c, ids::kSaturationBox),
+                   Need<QLineEdit>(c, ids::kLightnessBox)},
+      colourLabels_{Need<QWidget>(c, ids::kHueLabel), Need<QWidget>(c, ids::kSaturationLabel),
+                    Need<QWidget>(c, ids::kLightnessLabel)} {}
+
+SettingsPanel::~SettingsPanel() = default;
+
+void SettingsPanel::Initialise() {
+  for (QSlider* slider : sliders_) {
+    slider->setRange(kSliderMinimum, kSliderMaximum);
+    slider->setTickInterval(kSliderTickInterval);
+  }
+  // The three modes behave as one group, but a settings file may set any combination of them.
+  for (QRadioButton* radio : {nothing_, crop_, stretch_}) radio->setAutoExclusive(false);
+  CreateSpinBoxes();
+  FillLists();
+  Connect();
+  Reset();
+  ApplyEnablingRules();
+}
+
+void SettingsPanel::CreateSpinBoxes() {
+  auto attach = [this](QLineEdit* box, int minimum, int maximum, int wheelStep) {
+    auto* spin = new SpinEdit(box);  // a child of the box
+    spin->SetLimits(minimum, maximum);
+    spin->SetPercentLimits(0, 100);
+    spin->SetWheelStep(wheelStep);
+  };
+  constexpr int kDefaultWheelStep = 5;
+  attach(borderWidthBox_, 0, 100, 1);
+  attach(widthBox_, 0, 10000, kDefaultWheelStep);
+  attach(heightBox_, 0, 10000, kDefaultWheelStep);
+  for (QLineEdit* box : colourBoxes_) {
+    attach(box, kSliderMinimum - kSliderNeutral, kSliderMaximum - kSliderNeutral, kDefaultWheelStep);
+  }
+}
+
+void SettingsPanel::FillLists() {
+  rotate_->addItems(kRotations);
+  name_->addItems(kNamePatterns);
+  anchor_->addItems(kAnchors);
+}
+
+void SettingsPanel::Connect() {
+  for (QCheckBox* box : {resize_, width_, height_}) connect(box, &QCheckBox::clicked, this, &SettingsPanel::OnResizeChanged);
+  for (QRadioButton* radio : {nothing_, crop_, stretch_}) {
+    connect(radio, &QRadioButton::clicked, this, [this, radio] { OnRadioClicked(radio); });
+  }
+  connect(anchor_, &QComboBox::activated, this, &SettingsPanel::OnResizeChanged);
+  for (QLineEdit* box : {widthBox_, heightBox_}) connect(box, &QLineEdit::textChanged, this, &SettingsPanel::OnResizeChanged);
+
+  for (QCheckBox* box : {border_, threeD_}) connect(box, &QCheckBox::clicked, this, &SettingsPanel::OnBorderChanged);
+  connect(colourButton_, &QPushButton::clicked, this, &SettingsPanel::OnColourButtonClicked);
+  connect(borderWidthBox_, &QLineEdit::textChanged, this, &SettingsPanel::OnBorderChanged);
+
+  // Programmatic slider moves are made with signals blocked, so valueChanged is user movement.
+  for (QSlider* slider : sliders_) connect(slider, &QSlider::valueChanged, this, &SettingsPanel::OnSliderMoved);
+  for (int i = 0; i < 3; ++i) {
+    connect(colourBoxes_[i], &QLineEdit::textChanged, this, [this, i] { OnColourBoxChanged(i); });
+  }
+  connect(rotate_, &QComboBox::activated, this, &SettingsPanel::OnRotationChosen);
+}
+
+ConversionSettings SettingsPanel::Read() const {
+  ConversionSettings s;
+  s.Resize.EnableResize = resize_->isChecked();
+  s.Resize.EnableWidth = width_->isChecked();
+  s.Resize.Width = SignedValue(widthBox_);
+  s.Resize.EnableHeight = height_->isChecked();
+  s.Resize.Height = SignedValue(heightBox_);
+  s.Resize.DoNothing = nothing_->isChecked();
+  s.Resize.DoCrop = crop_->isChecked();
+  s.Resize.CropAnchor = anchor_->currentIndex();
+  s.Resize.DoStretch = stretch_->isChecked();
+  s.Border.EnableBorder = border_->isChecked();
+  s.Border.Width = UnsignedValue(borderWidthBox_);
+  s.Border.Color = borderColour_;
+  s.Border.ThreeD = threeD_->isChecked();
+  s.Image.Hue = sliders_[0]->value();
+  s.Image.Saturation = sliders_[1]->value();
+  s.Image.Lightness = sliders_[2]->value();
+  s.Rotate = rotate_->currentIndex();
+  s.FileNames.Prefix = Bytes(prefix_->text());
+  s.FileNames.Name = name_->currentIndex();
+  s.FileNames.Suffix = Bytes(suffix_->text());
+  s.FileNames.Folder = Bytes(folder_->text());
+  s.FileNames.ExploreFiles = exploreFiles_->isChecked();
+  return s;
+}
+
+void SettingsPanel::Fill(const ConversionSettings& s) {
+  resize_->setChecked(s.Resize.EnableResize);
+  width_->setChecked(s.Resize.EnableWidth);
+  widthBox_->setText(QString::number(static_cast<quint32>(s.Resize.Width)));
+  height_->setChecked(s.Resize.EnableHeight);
+  heightBox_->setText(QString::number(static_cast<quint32>(s.Resize.Height)));
+  SetRadio(nothing_, s.Resize.DoNothing);
+  SetRadio(crop_, s.Resize.DoCrop);
+  SelectEntry(anchor_, s.Resize.CropAnchor);
+  SetRadio(stretch_, s.Resize.DoStretch);
+  border_->setChecked(s.Border.EnableBorder);
+  borderWidthBox_->setText(QString::number(s.Border.Width));
+  borderColour_ = s.Border.Color;
+  ShowBorderColour();
+  threeD_->setChecked(s.Border.ThreeD);
+  SelectEntry(rotate_, s.Rotate);
+  prefix_->setText(Text(s.FileNames.Prefix));
+  SelectEntry(name_, s.FileNames.Name);
+  suffix_->setText(Text(s.FileNames.Suffix));
+  folder_->setText(Text(s.FileNames.Folder));
+  exploreFiles_->setChecked(s.FileNames.ExploreFiles);
+  // The slider holds a file's value within its range; the box shows the value as read.
+  const int values[3] = {s.Image.Hue, s.Image.Saturation, s.Image.Lightness};
+  for (int i = 0; i < 3; ++i) {
+    const QSignalBlocker quiet(sliders_[i]);
+    sliders_[i]->setValue(values[i]);
+    colourBoxes_[i]->setText(QString::number(static_cast<qint64>(values[i]) - kSliderNeutral));
+  }
+}
+
+bool SettingsPanel::Load(const std::filesystem::path& path) {
+  ConversionSettings settings = Read();
+  suppressUpdates_ = true;
+  const bool loaded = LoadSettings(path, settings) == SettingsLoadResult::Loaded;
+  if (loaded) Fill(settings);
+  suppressUpdates_ = false;
+  if (!loaded) return false;
+  ApplyEnablingRules();
+  host_.RunPipeline(FromResize);
+  return true;
+}
+
+void SettingsPanel::Reset() {
+  ConversionSettings settings = Read();
+  ResetSettings(settings);
+  suppressUpdates_ = true;
+  Fill(settings);
+  suppressUpdates_ = false;
+  ApplyEnablingRules();
+  host_.RunPipeline(FromResize);
+}
+
+bool SettingsPanel::Save(const std::filesystem::path& path) const {
+  ConversionSettings settings = Read();
+  // The sizes are stored as the boxes read unsigned: a text that is no such number stores 0.
+  settings.Resize.Width = UnsignedValue(widthBox_);
+  settings.Resize.Height = UnsignedValue(heightBox_);
+  return SaveSettings(path, settings);
+}
+
+void SettingsPanel::ApplyEnablingRules() {
+  const bool border = border_->isChecked();
+  for (QWidget* w : {borderWidthLabel_, static_cast<QWidget*>(borderWidthBox_), colourLabel_,
+                     static_cast<QWidget*>(colourButton_), static_cast<QWidget*>(threeD_)}) {
+    w->setEnabled(border);
+  }
+  const bool resize = resize_->isChecked();
+  width_->setEnabled(resize);
+  height_->setEnabled(resize);
+  const bool bothSides = resize && width_->isChecked() && height_->isChecked();
+  widthBox_->setEnabled(resize && width_->isChecked());
+  heightBox_->setEnabled(resize && height_->isChecked());
+  for (QRadioButton* radio : {nothing_, crop_, stretch_}) radio->setEnabled(bothSides);
+  anchor_->setEnabled(bothSides && crop_->isChecked());
+}
+
+void SettingsPanel::EnableTransformControls(bool enabled) {
+  rotate_->setEnabled(enabled);
+  resize_->setEnabled(enabled);
+  border_->setEnabled(enabled);
+  for (int i = 0; i < 3; ++i) {
+    sliders_[i]->setEnabled(enabled);
+    colourBoxes_[i]->setEnabled(enabled);
+    colourLabels_[i]->setEnabled(enabled);
+  }
+  rotateGroup_->setEnabled(enabled);
+}
+
+QString SettingsPanel::OutputFolder() const { return folder_->text(); }
+void SettingsPanel::SetOutputFolder(const QString& folder) { folder_->setText(folder); }
+
+void SettingsPanel::SetRadio(QRadioButton* radio, bool on) { radio->setChecked(on); }
+
+void SettingsPanel::ShowBorderColour() {
+  const QSize swatch = colourButton_->size() - QSize(8, 6);
+  QPixmap picture(swatch.expandedTo(QSize(1, 1)));
+  picture.fill(QColor(RedOf(borderColour_), GreenOf(borderColour_), BlueOf(borderColour_)));
+  QPainter(&picture).drawRect(picture.rect().adjusted(0, 0, -1, -1));
+  colourButton_->setIcon(picture);
+  colourButton_->setIconSize(picture.size());
+}
+
+void SettingsPanel::OnResizeChanged() {
+  if (suppressUpdates_) return;
+  ApplyEnablingRules();
+  host_.RunPipeline(FromResize);
+}
+
+void SettingsPanel::OnBorderChanged() {
+  if (suppressUpdates_) return;
+  ApplyEnablingRules();
+  host_.RunPipeline(FromBorder);
+}
+
+void SettingsPanel::OnSliderMoved() {
+  if (suppressUpdates_ || syncInProgress_) return;
+  syncInProgress_ = true;
+  for (int i = 0; i < 3; ++i) colourBoxes_[i]->setText(QString::number(sliders_[i]->value() - kSliderNeutral));
+  host_.RunPipeline(FromRotateColour);
+  syncInProgress_ = false;
+}
+
+void SettingsPanel::OnColourBoxChanged(int index) {
+  if (suppressUpdates_ || !host_.HasCurrentImage() || syncInProgress_) return;
+  syncInProgress_ = true;
+  {
+    const QSignalBlocker quiet(sliders_[index]);
+    sliders_[index]->setValue(SignedValue(colourBoxes_[index]) + kSliderNeutral);
+  }
+  host_.RunPipeline(FromRotateColour);
+  syncInProgress_ = false;
+}
+
+void SettingsPanel::OnRotationChosen() { host_.RunPipeline(FromRotateColour); }
+
+void SettingsPanel::OnRadioClicked(QRadioButton* clicked) {
+  // As an automatic radio button: the clicked one is on, the others of the group off.
+  for (QRadioButton* radio : {nothing_, crop_, stretch_}) radio->setChecked(radio == clicked);
+  OnResizeChanged();
+}
+
+void SettingsPanel::OnColourButtonClicked() {
+  ColorRef chosen = borderColour_;
+  if (!host_.ChooseColour(chosen)) return;
+  borderColour_ = chosen;
+  ShowBorderColour();
+  OnBorderChanged();
+}
+
+}  // namespace kolvane

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/main_dialog.h"
+#include "platform/config_paths.h"
+#include "platform/ui/desktop_services.h"
+#include "res/resource_ids.h"
+#include "settings/settings_file.h"
+#include "support/modal_script.h"
+#include "support/test_support.h"
+
+namespace kolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ModalScript;
+
+class ScriptedPrompts : public UserPrompts {
+ public:
+  std::optional<QString> file, folder;
+  std::optional<ColorRef> colour;
+  std::optional<QString> ChooseSettingsFile(QWidget*, bool) override { return file; }
+  std::optional<QString> ChooseOutputFolder(QWidget*) override { return folder; }
+  std::optional<ColorRef> ChooseColour(QWidget*, ColorRef) override { return colour; }
+};
+
+class RecordingDesktop : public DesktopServices {
+ public:
+  QStringList explored, opened;
+  void Explore(const QString& folder) override { explored << folder; }
+  void Open(const QString& address) override { opened << address; }
+};
+
+class MainDialogTest : public testing::Test {
+ protected:
+  MainDialogTest() {
+    fs::remove(DefaultSettingsPath());
+    QSettings().clear();
+    SetDesktopServices(&desktop);
+  }
+  ~MainDialogTest() override { SetDesktopServices(nullptr); }
+
+  std::unique_ptr<MainDialog> Open() { return std::make_unique<MainDialog>(&prompts); }
+
+  template <class T>
+  static T* Get(MainDialog& w, int id) {
+    T* control = qobject_cast<T*>(w.Control(id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+  }
+  static void Click(MainDialog& w, int id) { QTest::mouseClick(w.Control(id), Qt::LeftButton); }
+  static void Type(MainDialog& w, int id, const QString& text) {
+    auto* box = Get<QLineEdit>(w, id);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+  }
+  std::string Image(const std::string& name, unsigned width = 64, unsigned height = 48) {
+    const fs::path path = dir / name;
+    fs::create_directories(path.parent_path());
+    test::WriteImage(test::MakeGradientImage(width, height), path);
+    return path.string();
+  }
+
+  test::TempDir dir;
+  ScriptedPrompts prompts;
+  RecordingDesktop desktop;
+};
+
+TEST_F(MainDialogTest, EnablingRulesFollowTheCheckBoxesAndModes) {
+  auto w = Open();
+  w->show();
+  struct Case {
+    bool resize, width, height;
+    int mode;  // the radio button to click
+    bool widthBox, heightBox, modes, anchor;
+  } cases[] = {
+      {false, true, true, ids::kNothingRadio, false, false, false, false},
+      {true, true, false, ids::kNothingRadio, true, false, false, false},
+      {true, false, true, ids::kNothingRadio, false, true, false, false},
+      {true, true, true, ids::kNothingRadio, true, true, true, false},
+      {true, true, true, ids::kCropRadio, true, true, true, true},
+      {true, true, true, ids::kStretchRadio, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    Get<QCheckBox>(*w, ids::kResizeCheck)->setChecked(true);
+    Get<QCheckBox>(*w, ids::kWidthCheck)->setChecked(true);
+    Get<QCheckBox>(*w, ids::kHeightCheck)->setChecked(true);
+    w->Panel().ApplyEnablingRules();
+    Click(*w, c.mode);
+    Get<QCheckBox>(*w, ids::kWidthCheck)->setChecked(c.width);
+    Get<QCheckBox>(*w, ids::kHeightCheck)->setChecked(c.height);
+    Get<QCheckBox>(*w, ids::kResizeCheck)->setChecked(!c.resize);
+    Click(*w, ids::kResizeCheck);  // the user's click runs the rules
+    EXPECT_EQ(w->Control(ids::kWidthBox)->isEnabled(), c.widthBox);
+    EXPECT_EQ(w->Control(ids::kHeightBox)->isEnabled(), c.heightBox);
+    EXPECT_EQ(w->Control(ids::kWidthCheck)->isEnabled(), c.resize);
+    for (int id : {ids::kNothingRadio, ids::kCropRadio, ids::kStretchRadio}) {
+      EXPECT_EQ(w->Control(id)->isEnabled(), c.modes) << c.mode;
+    }
+    EXPECT_EQ(w->Control(ids::kAnchorList)->isEnabled(), c.anchor) << c.mode;
+  }
+  // Unticking "Border" disables its controls without changing their values.
+  Click(*w, ids::kBorderCheck);
+  Type(*w, ids::kBorderWidthBox, "7");
+  Click(*w, ids::kBorderCheck);
+  for (int id : {ids::kBorderWidthBox, ids::kColourButton, ids::kThreeDCheck, ids::kBorderWidthLabel, ids::kColourLabel}) {
+    EXPECT_FALSE(w->Control(id)->isEnabled()) << id;
+  }
+  EXPECT_EQ(Get<QLineEdit>(*w, ids::kBorderWidthBox)->text(), "7");
+}
+
+TEST_F(MainDialogTest, SlidersAndTheirBoxesStayInStep) {
+  auto w = Open();
+  w->show();
+  // With no image loaded, typing into a box leaves its slider.
+  Type(*w, ids::kHueBox, "30");
+  EXPECT_EQ(Get<QSlider>(*w, ids::kHueSlider)->value(), 100);
+
+  w->OnFileFocused(Image("photo.png"));
+  ASSERT_TRUE(w->Pipeline().CurrentImage());
+  Type(*w, ids::kSaturationBox, "-40");
+  EXPECT_EQ(Get<QSlider>(*w, ids::kSaturationSlider)->value(), 60);
+  // Moving one slider rewrites all three boxes from their sliders.
+  Get<QLineEdit>(*w, ids::kHueBox)->setText("55");
+  Get<QSlider>(*w, ids::kLightnessSlider)->triggerAction(QSlider::SliderPageStepAdd);
+  EXPECT_EQ(Get<QLineEdit>(*w, ids::kHueBox)->text(), QString::number(Get<QSlider>(*w, ids::kHueSlider)->value() - 100));
+  EXPECT_EQ(Get<QLineEdit>(*w, ids::kSaturationBox)->text(), "-40");
+  EXPECT_EQ(Get<QLineEdit>(*w, ids::kLightnessBox)->text(),
+            QString::number(Get<QSlider>(*w, ids::kLightnessSlider)->value() - 100));
+  EXPECT_EQ(w->CurrentSettings().Image.Lightness, Get<QSlider>(*w, ids::kLightnessSlider)->value());
+}
+
+TEST_F(MainDialogTest, FocusingAFileDrawsThePreviewAndAFailedLoadDisablesTheColourControls) {
+  auto w = Open();
+  w->show();
+  w->OnFileFocused(Image("photo.png", 400, 100));
+  auto* preview = Get<QLabel>(*w, ids::kPreviewBox);
+  ASSERT_FALSE(preview->pixmap().isNull());
+  EXPECT_EQ(preview->pixmap().size(), preview->contentsRect().size());
+  EXPECT_EQ(w->CurrentFilePath(), (dir / "photo.png").string());
+
+  test::WriteText(dir / "broken.png", "no picture");
+  w->OnFileFocused((dir / "broken.png").string());
+  for (int id : {ids::kRotateList, ids::kHueSlider, ids::kLightnessBox, ids::kResizeCheck, ids::kBorderCheck}) {
+    EXPECT_FALSE(w->Control(id)->isEnabled()) << id;
+  }
+  EXPECT_FALSE(preview->pixmap().isNull());  // the last picture stays
+  w->OnFileFocused((dir / "photo.png").string());
+  EXPECT_TRUE(w->Control(ids::kRotateList)->isEnabled());
+}
+
+TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
+  auto w = Open();
+  Click(*w, ids::kResizeCheck);
+  Click(*w, ids::kWidthCheck);
+  Type(*w, ids::kWidthBox, "1024");
+  Click(*w, ids::kCropRadio);
+  Get<QComboBox>(*w, ids::kAnchorList)->setCurrentIndex(2);
+  Type(*w, ids::kPrefixBox, "web_");
+  Get<QComboBox>(*w, ids::kNameList)->setCurrentIndex(1);
+  Get<QComboBox>(*w, ids::kRotateList)->setCurrentIndex(3);
+  prompts.colour = MakeColorRef(10, 20, 30);
+  Click(*w, ids::kBorderCheck);
+  Click(*w, ids::kColourButton);
+  const ConversionSettings saved = w->CurrentSettings();
+
+  prompts.file = QString::fromStdString((dir / "mine.atg").string());
+  Click(*w, ids::kSaveButton);
+  Click(*w, ids::kResetButton);
+  EXPECT_NE(w->CurrentSettings(), saved);
+  Click(*w, ids::kLoadButton);
+  EXPECT_EQ(w->CurrentSettings(), saved);
+  EXPECT_EQ(w->CurrentSettings().Border.Color, MakeColorRef(10, 20, 30));
+}
+
+TEST_F(MainDialogTest, ResetKeepsTheFolderExploreFilesAndJpegParameters) {
+  auto w = Open();
+  Type(*w, ids::kFolderBox, "/tmp/out");
+  Click(*w, ids::kExploreFilesCheck);
+  Type(*w, ids::kPrefixBox, "x");
+  Click(*w, ids::kResetButton);
+  const ConversionSettings s = w->CurrentSettings();
+  EXPECT_EQ(s.FileNames.Folder, "/tmp/out");
+  EXPECT_TRUE(s.FileNames.ExploreFiles);
+  EXPECT_EQ(s.FileNames.Prefix, "");
+  EXPECT_EQ(w->Jpeg(), JpegParameters{});
+}
+
+TEST_F(MainDialogTest, ViewSettingsAndJpegParametersSurviveARestart) {
+  {
+    auto w = Open();
+    EXPECT_TRUE(Get<QPushButton>(*w, ids::kViewDetails)->isChecked());  // first start
+    Click(*w, ids::kViewLargeIcons);
+    Type(*w, ids::kSuffixBox, "_small");
+    Click(*w, ids::kExitButton);
+    EXPECT_EQ(w->result(), MainDialog::kExitCode);
+  }
+  JpegParameters stored;
+  stored.Compress = 90;
+  stored.OptimizeHuffman = false;
+  ASSERT_TRUE(SaveJpegSettings(DefaultSettingsPath(), stored));
+  auto w = Open();
+  EXPECT_TRUE(Get<QPushButton>(*w, ids::kViewLargeIcons)->isChecked());
+  EXPECT_FALSE(Get<QPushButton>(*w, ids::kViewDetails)->isChecked());
+  EXPECT_EQ(w->CurrentSettings().FileNames.Suffix, "_small");
+  EXPECT_EQ(w->Jpeg(), stored);
+
+  QSettings().setValue("View", 5);  // not a view button: "Details"
+  auto again = Open();
+  EXPECT_TRUE(Get<QPushButton>(*again, ids::kViewDetails)->isChecked());
+}
+
+TEST_F(MainDialogTest, EscapeAndTheCloseBoxExitLikeTheButton) {
+  for (int way = 0; way < 2; ++way) {
+    auto w = Open();
+    w->show();
+    Type(*w, ids::kPrefixBox, QString("way%1_").arg(way));
+    if (way == 0) QTest::keyClick(w.get(), Qt::Key_Escape);
+    else w->close();
+    EXPECT_EQ(w->result(), MainDialog::kExitCode);
+    ConversionSettings s;
+    ASSERT_EQ(LoadSettings(DefaultSettingsPath(), s), SettingsLoadResult::Loaded);
+    EXPECT_EQ(s.FileNames.Prefix, QString("way%1_").arg(way).toStdString());
+  }
+}
+
+TEST_F(MainDialogTest, AFileWithoutTheMarkerLeavesThePanelWorking) {
+  test::WriteText(DefaultSettingsPath(), "[Other]\nx=1\n");
+  auto w = Open();
+  EXPECT_FALSE(w->Panel().SuppressUpdates());
+  Click(*w, ids::kResizeCheck);
+  EXPECT_TRUE(w->Control(ids::kHeightCheck)->isEnabled());
+}
+
+TEST_F(MainDialogTest, ConvertMenuSetsTheCaptionAndAClickRepeatsIt) {
+  for (const char* name : {"a.png", "b.png"}) Image("in/" + std::string(name));
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  Click(*w, ids::kExploreFilesCheck);
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  EXPECT_EQ(qobject_cast<QToolButton*>(w->Control(ids::kConvertButton))->text(), "Convert All");
+  EXPECT_EQ(w->Scope(), ConvertScope::ConvertAll);
+  ASSERT_EQ(script.seen().size(), 1u);
+  EXPECT_EQ(script.seen()[0].text, "The output folder does not exist. Do you want to create it?");
+  EXPECT_TRUE(fs::exists(dir / "out" / "a.jpg"));
+  EXPECT_TRUE(fs::exists(dir / "out" / "b.jpg"));
+  EXPECT_EQ(desktop.explored, QStringList{QString::fromStdString((dir / "out").string())});
+  EXPECT_TRUE(w->Pipeline().PreviewEnabled());
+
+  // A plain click repeats "Convert All": the outputs exist now, so each is asked about.
+  script.Then(ModalScript::ClickId(ids::kOverwriteNoToAll));
+  Click(*w, ids::kConvertButton);
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(script.seen().back().title, "Confirm File Overwrite");
+}
+
+TEST_F(MainDialogTest, ASlashInThePrefixIsRefusedBeforeConverting) {
+  Image("in/a.png");
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kPrefixBox, "../");
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  EXPECT_EQ(script.seen().size(), 1u);
+  EXPECT_FALSE(fs::exists(dir / "a.jpg"));
+  EXPECT_FALSE(fs::exists(dir / "in" / "a.jpg"));
+}
+
+TEST_F(MainDialogTest, NoSecondRunStartsAndClosingStopsTheRunFirst) {
+  for (const char* name : {"1.png", "2.png", "3.png"}) Image("in/" + std::string(name));
+  fs::create_directories(dir / "out");
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) test::WriteText(dir / "out" / name, "old");
+  auto w = Open();
+  w->show();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  ConvertScope scopeDuringRun = ConvertScope::ConvertSelection;
+  ModalScript script;
+  // While the first overwrite question is open, the window is asked to convert again and to close.
+  script.Then([&](QWidget* modal) {
+    w->OnConvertCommand(ids::kCommandConvertSelection);
+    scopeDuringRun = w->Scope();
+    w->close();
+    ModalScript::ClickId(ids::kOverwriteYes)(modal);
+  });
+  script.Then(ModalScript::ClickId(ids::kOverwriteYes));
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  EXPECT_EQ(scopeDuringRun, ConvertScope::ConvertAll);
+  EXPECT_EQ(w->result(), MainDialog::kExitCode);
+  EXPECT_FALSE(w->ConversionRunning());
+  // The close was seen with the next file, which still converted; the third did not.
+  EXPECT_NE(test::ReadText(dir / "out" / "2.jpg"), "old");
+  EXPECT_EQ(test::ReadText(dir / "out" / "3.jpg"), "old");
+}
+
+}  // namespace
+}  // namespace kolvane
