@@ -18,6 +18,8 @@ namespace {
 // Memory the files under way may hold together, for each worker. A file that needs more than the
 // whole budget (a 15-megapixel PNG needs about 130 MB) runs while the others wait.
 constexpr std::size_t kMemoryBudgetPerWorker = std::size_t{80} << 20;
+// Free heap memory kept for the next files: returning it costs page faults when it is used again.
+constexpr std::size_t kFreeHeapKept = std::size_t{24} << 20;
 
 // Transforms and writes one file; an error of the library or of the write fails this file only.
 // The pipeline lives for this file alone, so its full-size picture is freed when the file ends.
@@ -43,7 +45,9 @@ void ConvertOne(PipelineHost& host, const PlannedFile& file, const JpegParameter
 // would keep one heap per worker: the process would hold what each heap once held at its peak.
 // One heap, with its free pages given back after each file, keeps memory to the budget.
 void UseOneHeap() { mallopt(M_ARENA_MAX, 1); }
-void ReturnFreedMemory() { malloc_trim(0); }
+void ReturnFreedMemory() {
+  if (mallinfo2().fordblks > kFreeHeapKept) malloc_trim(0);
+}
 
 }  // namespace
 
