@@ -32,6 +32,11 @@ struct DibSize {
 class DibImage {
  public:
   DibImage() = default;
+  DibImage(const DibImage&) = default;
+  DibImage& operator=(const DibImage&) = default;
+  // The image moved from becomes none.
+  DibImage(DibImage&& other) noexcept;
+  DibImage& operator=(DibImage&& other) noexcept;
 
   // A zeroed image of 24 or 32 bits; none when a side is not positive, the depth is neither, or
   // the pixel memory would be too large to address (more than INT_MAX bytes) or cannot be had.
