@@ -16,10 +16,12 @@ Size SizeOf(const Magick::Image& image) {
   return {static_cast<std::uint32_t>(image.columns()), static_cast<std::uint32_t>(image.rows())};
 }
 
-// A step starts from its own copy of the previous stage, detached from any list of frames.
+// A step starts from its own copy of the previous stage, detached from any list of frames. The
+// copy is quiet: a warning the read recorded (or a step raises) must never be thrown as an error.
 Magick::Image IndependentCopy(const Magick::Image& source) {
   Magick::Image copy(source);
   copy.modifyImage();
+  copy.quiet(true);
   return copy;
 }
 

@@ -184,6 +184,19 @@ TEST_F(PipelineTest, AFailedLoadDisablesControlsAndKeepsTheStages) {
   EXPECT_EQ(host.controlsEnabled, true);
 }
 
+TEST_F(PipelineTest, AFileReadWithAWarningIsConvertedNormally) {
+  ConvertMode();
+  host.settings.Border = {true, 2, 0, true};
+  host.settings.Rotate = Rotate90;
+  const auto whole = dir / "whole.jpg";
+  WriteImage(MakeGradientImage(200, 100), whole);
+  const std::string bytes = test::ReadText(whole);
+  test::WriteText(dir / "truncated.jpg", bytes.substr(0, bytes.size() * 2 / 3));
+  // The read records a warning ("premature end of JPEG file"); no later step may raise it.
+  ASSERT_TRUE(pipeline.LoadCurrentImage((dir / "truncated.jpg").string()));
+  EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{104, 204}));
+}
+
 TEST_F(PipelineTest, OnlyTheFirstFrameOfAnAnimationReachesTheStages) {
   ConvertMode();
   std::vector<Magick::Image> frames{MakeGradientImage(40, 30), Magick::Image(Magick::Geometry(40, 30), "blue")};
