@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kModulateMin = 0;
 constexpr int kModulateMax = 200;  // the sliders' range
+constexpr double kModulateNeutral = 100.0;
 
 Size SizeOf(const Magick::Image& image) {
   return {static_cast<std::uint32_t>(image.columns()), static_cast<std::uint32_t>(image.rows())};
@@ -75,10 +76,22 @@ double RotationDegrees(int rotate) {
 
 double SliderPosition(int value) { return std::clamp(value, kModulateMin, kModulateMax); }
 
+// At 100/100/100 the modulation gives back an sRGB picture exactly (the round trip through HSL is
+// exact at this depth), so it is left out there: it is a full pass over the picture on every file.
+// Other colour models still go through it, because it also moves them to sRGB.
+bool ModulationChangesNothing(const Magick::Image& image, double lightness, double saturation, double hue) {
+  const Magick::ColorspaceType model = image.colorSpace();
+  const bool sRgbCompatible = model == Magick::sRGBColorspace || model == Magick::RGBColorspace ||
+                              model == Magick::GRAYColorspace;
+  return sRgbCompatible && lightness == kModulateNeutral && saturation == kModulateNeutral && hue == kModulateNeutral;
+}
+
 void ApplyRotationAndColour(Magick::Image& image, const ConversionSettings& settings) {
   if (const double degrees = RotationDegrees(settings.Rotate); degrees != 0.0) image.rotate(degrees);
-  image.modulate(SliderPosition(settings.Image.Lightness), SliderPosition(settings.Image.Saturation),
-                 SliderPosition(settings.Image.Hue));
+  const double lightness = SliderPosition(settings.Image.Lightness);
+  const double saturation = SliderPosition(settings.Image.Saturation);
+  const double hue = SliderPosition(settings.Image.Hue);
+  if (!ModulationChangesNothing(image, lightness, saturation, hue)) image.modulate(lightness, saturation, hue);
 }
 
 }  // namespace

@@ -154,6 +154,20 @@ TEST_F(PipelineTest, ModulationShiftsLightnessAndNeutralKeepsPixels) {
   EXPECT_EQ(Rgb(*pipeline.FinalImage(), 20, 15), clamped);
 }
 
+TEST_F(PipelineTest, NeutralModulationLeavesEveryPixelExactly) {
+  ConvertMode();
+  Magick::Image noise(Magick::Geometry(64, 64), Magick::Color("grey50"));
+  noise.addNoise(Magick::GaussianNoise);
+  noise.addNoise(Magick::ImpulseNoise);
+  noise.write((dir / "noise.png").string());
+  ASSERT_TRUE(pipeline.LoadCurrentImage((dir / "noise.png").string()));
+  Magick::Image modulated(*pipeline.CurrentImage());
+  modulated.modulate(100.0, 100.0, 100.0);
+  Magick::Image final(*pipeline.FinalImage());
+  EXPECT_TRUE(modulated.compare(final));
+  EXPECT_TRUE(final.compare(*pipeline.CurrentImage()));
+}
+
 TEST_F(PipelineTest, LaterStagesRerunFromTheKeptResults) {
   ConvertMode();
   host.settings.Resize.EnableResize = true;
