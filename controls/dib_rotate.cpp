@@ -1,5 +1,8 @@
 // RotateDib: the source is sampled at four times its size in each direction, stepping through it in
 // fixed point, and every 4 x 4 block of samples is averaged into one pixel of the result.
+// Samples are taken at the corner of each supersampled pixel, not its centre, so quarter turns come
+// out shifted by a quarter pixel (half a pixel at pi/2, where the single-precision cosine is not 0
+// and widens the box): one edge row or column is partly transparent and neighbours blend slightly.
 #include <cmath>
 #include <cstdint>
 
