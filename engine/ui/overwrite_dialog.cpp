@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "controls/button_factory.h"
 #include "controls/window_helpers.h"
 #include "engine/path_display.h"
 #include "res/resource_ids.h"
@@ -34,7 +35,8 @@ OverwriteChoice ChoiceOf(int result) {
 OverwriteDialog::OverwriteDialog(const std::string& outputPath, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint) {
-  controls_ = BuildDialog(LoadDialogTemplate("overwrite-159.dlg"), this);
+  controls_ = BuildDialog(LoadDialogTemplate("overwrite-159.dlg"), this, MakeImageButton);
+  SetUpOverwriteButtons(controls_);
   for (Button id : kButtons) {
     auto* button = controls_.Get<QAbstractButton>(id);
     if (!button) continue;

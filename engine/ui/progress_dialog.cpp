@@ -8,6 +8,7 @@
 
 #include <climits>
 
+#include "controls/button_factory.h"
 #include "controls/window_helpers.h"
 #include "res/resource_ids.h"
 
@@ -25,7 +26,8 @@ std::uint64_t BarScale(std::uint64_t count) { return count <= kBarMaximum ? 1 : 
 ProgressDialog::ProgressDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setModal(false);
-  controls_ = BuildDialog(LoadDialogTemplate("progress-229.dlg"), this);
+  controls_ = BuildDialog(LoadDialogTemplate("progress-229.dlg"), this, MakeImageButton);
+  SetUpProgressButtons(controls_);
   bar_ = controls_.Get<QProgressBar>(ids::kProgressBar);
   from_ = controls_.Get<QLabel>(ids::kProgressFrom);
   to_ = controls_.Get<QLabel>(ids::kProgressTo);

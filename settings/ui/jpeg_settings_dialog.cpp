@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "controls/button_factory.h"
 #include "controls/window_helpers.h"
 #include "platform/text.h"
 #include "res/resource_ids.h"
@@ -35,6 +36,12 @@ int SignedBoxValue(const QLineEdit* box) {
 // Stored numbers are shown unsigned, as the file gave them.
 QString UnsignedText(int value) { return QString::number(static_cast<unsigned>(value)); }
 
+// A box that still has the focus has not been corrected yet: pressing an image button leaves the
+// focus where it is.
+void CorrectBox(QLineEdit* box) {
+  if (auto* spin = box->findChild<SpinEdit*>()) spin->Step(0);
+}
+
 void MakeSpinBox(QLineEdit* box) {
   auto* spin = new SpinEdit(box);
   spin->SetLimits(kBoxMinimum, kBoxMaximum);
@@ -46,7 +53,8 @@ void MakeSpinBox(QLineEdit* box) {
 JpegSettingsDialog::JpegSettingsDialog(std::filesystem::path settingsPath, JpegParameters& parameters,
                                        QWidget* owner)
     : QDialog(owner), settingsPath_(std::move(settingsPath)), parameters_(parameters) {
-  controls_ = BuildDialog(LoadDialogTemplate("jpeg-settings-236.dlg"), this);
+  controls_ = BuildDialog(LoadDialogTemplate("jpeg-settings-236.dlg"), this, MakeImageButton);
+  SetUpJpegSettingsButtons(controls_);
   qualitySlider_ = controls_.Get<QSlider>(ids::kJpegQualitySlider);
   qualityBox_ = controls_.Get<QLineEdit>(ids::kJpegQualityBox);
   smoothingBox_ = controls_.Get<QLineEdit>(ids::kJpegSmoothingBox);
@@ -121,6 +129,8 @@ void JpegSettingsDialog::SaveJpegSettings(const std::filesystem::path& path) con
 }
 
 void JpegSettingsDialog::ConfirmAndClose() {
+  CorrectBox(qualityBox_);
+  CorrectBox(smoothingBox_);
   SaveJpegSettings(settingsPath_);
   parameters_ = ControlValues();
   done(ids::kOk);

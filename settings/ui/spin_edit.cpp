@@ -1,44 +1,28 @@
 #include "settings/ui/spin_edit.h"
 
-#include <QGuiApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
-#include <QStyleHints>
-#include <QToolButton>
 #include <QWheelEvent>
+
+#include "controls/arrow_button.h"
 
 namespace kolvane {
 
 namespace {
 
-constexpr int kFallbackRepeatDelayMs = 250;
-constexpr int kFallbackRepeatRatePerSecond = 30;
-constexpr int kMillisecondsPerSecond = 1000;
 constexpr int kWheelNotch = 120;      // angle delta of one notch, in eighths of a degree
 constexpr int kCtrlWheelNotch = 60;   // with Ctrl held a notch counts double
+constexpr int kUpButtonId = 10000;
+constexpr int kDownButtonId = 10001;
+// A held arrow button keeps stepping (IBS_REPEAT): the first step comes with the press.
+constexpr ButtonFlags kArrowButtonFlags = IBS_REPEAT | IBS_ALWAYSHOT | IBS_GRADIENT | IBS_IMAGE;
 
-int RepeatDelayMs() {
-  const int delay = QGuiApplication::styleHints()->mousePressAndHoldInterval();
-  return delay > 0 ? delay : kFallbackRepeatDelayMs;
-}
-
-int RepeatIntervalMs() {
-  const int rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
-  return kMillisecondsPerSecond / (rate > 0 ? rate : kFallbackRepeatRatePerSecond);
-}
-
-// The one place that decides what an arrow button is; a drawn arrow button can take its place.
-QAbstractButton* MakeArrowButton(Qt::ArrowType arrow, QWidget* box) {
-  auto* button = new QToolButton(box);
-  button->setArrowType(arrow);
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setCursor(Qt::ArrowCursor);  // not the box's text cursor
-  button->setAutoRepeat(true);
-  button->setAutoRepeatDelay(RepeatDelayMs());
-  button->setAutoRepeatInterval(RepeatIntervalMs());
-  return button;
+// The one place that decides what an arrow button is.
+QAbstractButton* MakeArrowButton(bool up, QWidget* box) {
+  if (up) return ArrowButton::Create(QStringLiteral("Up"), box, kUpButtonId, kArrowButtonFlags | IBS_UPARROW);
+  return ArrowButton::Create(QStringLiteral("Dn"), box, kDownButtonId, kArrowButtonFlags | IBS_DOWNARROW);
 }
 
 bool IsCtrlHeld(Qt::KeyboardModifiers modifiers) { return modifiers.testFlag(Qt::ControlModifier); }
@@ -56,8 +40,8 @@ void SpinEdit::SetStep(int step) { step_ = step; }
 void SpinEdit::SetWheelStep(int wheelStep) { wheelStep_ = wheelStep; }
 
 void SpinEdit::CreateButtons() {
-  up_ = MakeArrowButton(Qt::UpArrow, box_);
-  down_ = MakeArrowButton(Qt::DownArrow, box_);
+  up_ = MakeArrowButton(true, box_);
+  down_ = MakeArrowButton(false, box_);
   connect(up_, &QAbstractButton::clicked, this, [this] { StepFromButton(step_); });
   connect(down_, &QAbstractButton::clicked, this, [this] { StepFromButton(-step_); });
   up_->setEnabled(box_->isEnabled());
