@@ -7,7 +7,6 @@
 
 namespace kolvane {
 
-inline constexpr int kDropDownPartWidth = 12;  // pointer columns beyond width - 12 are the drop-down part
 inline constexpr int kDropDownGlyphWidth = 9;
 inline constexpr int kDropDownGlyphHeight = 6;
 

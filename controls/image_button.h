@@ -155,7 +155,6 @@ class ImageButton : public QPushButton {
   int hover_ = ButtonPartNone;
   int pressed_ = ButtonPartNone;
   int fade_ = 255;
-  bool tracking_ = false;   // the pointer is followed as over the button (the platform's capture)
   bool menuOpen_ = false;
   bool doubleClicks_ = true;  // a double click's second press is a double click, not a press
   QTimer fadeTimer_;

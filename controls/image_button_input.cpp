@@ -85,8 +85,6 @@ void ImageButton::mouseMoveEvent(QMouseEvent* event) { PointerAt(HitTest(event->
 void ImageButton::PointerAt(int part) {
   if (menuOpen_ || part == hover_) return;
   if (hover_ == ButtonPartNone && pressed_ == ButtonPartNone) {
-    tracking_ = true;
-    hover_ = part;
     StartFadeIn();
   } else if (part == ButtonPartNone && pressed_ == ButtonPartNone) {
     FadeOut();
@@ -124,7 +122,6 @@ void ImageButton::FadeOut() {
 }
 
 void ImageButton::ReleasePointer() {
-  tracking_ = false;
   fadeTimer_.stop();
   repeatDelay_.stop();
   repeatTimer_.stop();
@@ -143,11 +140,7 @@ void ImageButton::hideEvent(QHideEvent* event) {
 void ImageButton::CheckMousePos() {
   if (menuOpen_) return;
   hover_ = HitTest(mapFromGlobal(QCursor::pos()));
-  if (hover_ != ButtonPartNone && isEnabled() && hasFocus()) {
-    tracking_ = true;
-  } else {
-    ReleasePointer();
-  }
+  if (hover_ == ButtonPartNone || !isEnabled() || !hasFocus()) ReleasePointer();
   Redraw();
 }
 
@@ -186,7 +179,6 @@ void ImageButton::mouseDoubleClickEvent(QMouseEvent* event) {
 void ImageButton::PressAt(const QPoint& point) {
   const int part = HitTest(point);
   if (HasFlag(IBS_FOCUS) && (focusPolicy() & Qt::TabFocus)) setFocus(Qt::MouseFocusReason);
-  tracking_ = true;
   SetHoverAndPressed(part, part);
   if (part == ButtonPartDropDown) {
     OnDropDown();

@@ -146,6 +146,21 @@ TEST_F(ImageButtonTest, OnlyTheLeftButtonPresses) {
   EXPECT_EQ(button->Pressed(), ButtonPartNone);
 }
 
+// A button of a dialog template takes the double click as its second click; a button made with
+// Create gets a second press instead, which a repeating button turns into a click at once.
+TEST_F(ImageButtonTest, ADoubleClickClicksTwice) {
+  ImageButton* buttons[] = {
+      MakeButton(IBS_TEXT),
+      ImageButton::Create(QStringLiteral("Dn"), &window_, 10001, IBS_IMAGE | IBS_REPEAT, DibRect{20, 60, 40, 70}),
+  };
+  for (ImageButton* button : buttons) {
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    QTest::mouseDClick(window_.windowHandle(), Qt::LeftButton, {}, button->mapTo(&window_, kMainPart));
+    EXPECT_EQ(clicks.count(), 2) << button->text().toStdString();
+    EXPECT_EQ(button->Pressed(), ButtonPartNone) << button->text().toStdString();
+  }
+}
+
 TEST_F(ImageButtonTest, ARepeatingButtonClicksOnPressThenWhileHeldButNotOnRelease) {
   ImageButton* button = MakeButton(IBS_IMAGE | IBS_REPEAT);
   QSignalSpy clicks(button, &QAbstractButton::clicked);
