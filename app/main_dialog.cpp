@@ -12,7 +12,9 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "browser/browser_pane.h"
 #include "browser/empty_file_list.h"
+#include "browser/file_list.h"
 #include "controls/preview_renderer.h"
 #include "engine/ui/conversion_dialogs.h"
 #include "platform/config_paths.h"
@@ -70,12 +72,12 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
   controls_ = BuildDialog(LoadDialogTemplate("main-129.dlg"), this,
                           [this](const ControlTemplate& c, QWidget* p) { return MakeButton(c, p); });
   preview_ = controls_.Get<QLabel>(ids::kPreviewBox);
-  controls_.Control(ids::kFileList)->hide();  // the browser takes its place
 
   panel_ = std::make_unique<SettingsPanel>(controls_, *this);
   SetUpButtons();
   SetUpConvertMenu();
   ConnectCommands();
+  SetUpBrowser();
   panel_->Initialise();
   SetView(ids::kViewLargeIcons);
   SetView(ReadViewSetting().value_or(ids::kViewDetails));
@@ -139,6 +141,19 @@ void MainDialog::ConnectCommands() {
 // default settings file has one, else the program's own.
 void MainDialog::LoadJpegParametersInEffect() {
   if (const std::optional<JpegParameters> stored = LoadJpegSettings(DefaultSettingsPath())) jpeg_ = *stored;
+}
+
+// The browser covers the hidden frame 1035; its file list takes over control 1031, whose template
+// place is not used. Filling the tree reports the first folder, so the list shows it already.
+void MainDialog::SetUpBrowser() {
+  QWidget* placeholder = controls_.Control(ids::kFileList);
+  browser_ = new BrowserPane(controls_.Control(ids::kBrowserArea)->geometry(), this);
+  browser_->TakeTabPlace(placeholder);
+  controls_.controls[ids::kFileList] = &browser_->Files();
+  browser_->Files().setObjectName(ControlObjectName(ids::kFileList));
+  delete placeholder;
+  SetFileList(&browser_->Files());
+  browser_->Initialise(*this);
 }
 
 void MainDialog::SetFileList(FileListControl* list) {

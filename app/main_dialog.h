@@ -24,6 +24,7 @@ class QToolButton;
 
 namespace kolvane {
 
+class BrowserPane;
 class ConversionDialogs;
 class EmptyFileList;
 
@@ -87,6 +88,7 @@ class MainDialog : public QDialog,
   QWidget* MakeButton(const ControlTemplate& control, QWidget* parent);
   void SetUpButtons();
   void SetUpConvertMenu();
+  void SetUpBrowser();
   void ConnectCommands();
   void LoadJpegParametersInEffect();
   void StartConversion();
@@ -106,6 +108,7 @@ class MainDialog : public QDialog,
   OverwriteAnswers answers_;
   std::unique_ptr<EmptyFileList> emptyFileList_;
   FileListControl* fileList_;
+  BrowserPane* browser_ = nullptr;
   QLabel* preview_ = nullptr;
   QToolButton* convertButton_ = nullptr;
   QMenu* convertMenu_ = nullptr;

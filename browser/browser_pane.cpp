@@ -1,0 +1,72 @@
+#include "browser/browser_pane.h"
+
+#include <QListView>
+#include <QMouseEvent>
+#include <QSplitterHandle>
+#include <QTreeView>
+
+#include "browser/file_list.h"
+#include "browser/folder_tree.h"
+#include "platform/ui/system_colours.h"
+
+namespace kolvane {
+
+namespace {
+
+// Each pane keeps at least two 3-D edges' worth of width.
+constexpr int kMinimumPaneEdges = 2;
+
+class CentringHandle : public QSplitterHandle {
+ public:
+  CentringHandle(BrowserPane* pane) : QSplitterHandle(Qt::Horizontal, pane), pane_(pane) {}
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) pane_->CentreBar();
+  }
+
+ private:
+  BrowserPane* pane_;
+};
+
+}  // namespace
+
+BrowserPane::BrowserPane(const QRect& area, QWidget* window, ShellNamespace shell)
+    : QSplitter(Qt::Horizontal, window),
+      shell_(std::move(shell)),
+      tree_(new FolderTree(shell_, this)),
+      files_(new FileList(shell_, this)) {
+  setChildrenCollapsible(false);
+  setHandleWidth(SystemMetric(MetricSizeFrameWidth));
+  const int minimum = kMinimumPaneEdges * SystemMetric(MetricEdgeWidth);
+  tree_->setMinimumWidth(minimum);
+  files_->setMinimumWidth(minimum);
+  setGeometry(area);
+  CentreBar();
+}
+
+QSplitterHandle* BrowserPane::createHandle() { return new CentringHandle(this); }
+
+void BrowserPane::CentreBar() {
+  const int left = width() / 2;
+  setSizes({left, width() - left - handleWidth()});
+}
+
+// The placeholder takes no focus itself, so the panes follow the last control before it that does.
+void BrowserPane::TakeTabPlace(QWidget* placeholder) {
+  QWidget* before = placeholder->previousInFocusChain();
+  while (before != placeholder && !(before->focusPolicy() & Qt::TabFocus)) before = before->previousInFocusChain();
+  QWidget* last = before;
+  QWidget* panes[] = {tree_, &files_->Details(), &files_->Icons()};
+  for (QWidget* pane : panes) {
+    QWidget::setTabOrder(last, pane);
+    last = pane;
+  }
+}
+
+void BrowserPane::Initialise(FolderListener& listener) {
+  tree_->SetFolderListener(&listener);
+  tree_->Initialise();
+}
+
+}  // namespace kolvane

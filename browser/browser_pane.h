@@ -1,0 +1,41 @@
+#pragma once
+// The browser area of the main window: a splitter with the folder tree on the left and the file
+// list on the right, over one shell namespace. The bar starts in the middle, can be dragged, and
+// goes back to the middle on a double-click; each pane keeps a few pixels at least.
+
+#include <QSplitter>
+
+#include "platform/shell_namespace.h"
+
+namespace kolvane {
+
+class FileList;
+class FolderListener;
+class FolderTree;
+
+class BrowserPane : public QSplitter {
+  Q_OBJECT
+ public:
+  // Covers `area` of `window` (in its client coordinates).
+  BrowserPane(const QRect& area, QWidget* window, ShellNamespace shell = ShellNamespace::FromEnvironment());
+
+  FolderTree& Tree() { return *tree_; }
+  FileList& Files() { return *files_; }
+
+  // Puts the panes in `placeholder`'s place in the keyboard order.
+  void TakeTabPlace(QWidget* placeholder);
+  // Registers the tree's listener and fills the tree, which selects and reports its first folder.
+  void Initialise(FolderListener& listener);
+  // The left pane gets half the width (rounded down), the right pane what the bar leaves.
+  void CentreBar();
+
+ protected:
+  QSplitterHandle* createHandle() override;
+
+ private:
+  ShellNamespace shell_;
+  FolderTree* tree_;
+  FileList* files_;
+};
+
+}  // namespace kolvane

@@ -1,0 +1,193 @@
+#include "browser/file_list.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QTreeView>
+
+#include <algorithm>
+
+#include "browser/browser_listeners.h"
+#include "browser/fixed_size_delegate.h"
+#include "engine/supported_images.h"
+#include "platform/ui/system_colours.h"
+#include "res/resource_ids.h"
+
+namespace kolvane {
+
+namespace {
+
+constexpr int kColumnWidths[FileListModel::ColumnCount] = {200, 100, 100, 100};  // pixels
+
+// Cell widths of the icon view's layouts, in average character widths: labels longer than a
+// cell are cut with an ellipsis ("List", "Small Icons") or wrapped ("Large Icons").
+constexpr int kListCellChars = 30;
+constexpr int kSmallIconCellChars = 24;
+constexpr int kLargeIconCellChars = 13;
+constexpr int kLargeIconLabelLines = 2;
+constexpr int kCellPadding = 6;  // pixels around an item's icon and label
+
+bool IsViewButton(int id) { return id >= ids::kViewDetails && id <= ids::kViewLargeIcons; }
+
+int SmallIconSize() { return SystemMetric(MetricSmallIconWidth); }
+int LargeIconSize() { return SystemMetric(MetricIconWidth); }
+
+int SmallRowHeight(const QFontMetrics& font) { return std::max(font.height(), SmallIconSize()) + kCellPadding; }
+
+// The item size of each view, from the font and the icon sizes.
+QSize CellSize(int viewButtonId, const QFontMetrics& font) {
+  switch (viewButtonId) {
+    case ids::kViewList: return {font.averageCharWidth() * kListCellChars, SmallRowHeight(font)};
+    case ids::kViewSmallIcons: return {font.averageCharWidth() * kSmallIconCellChars, SmallRowHeight(font)};
+    case ids::kViewLargeIcons:
+      return {font.averageCharWidth() * kLargeIconCellChars,
+              LargeIconSize() + font.lineSpacing() * kLargeIconLabelLines + 2 * kCellPadding};
+    default: return {kColumnWidths[FileListModel::NameColumn], SmallRowHeight(font)};
+  }
+}
+
+}  // namespace
+
+FileList::FileList(const ShellNamespace& shell, QWidget* parent)
+    : QStackedWidget(parent),
+      shell_(shell),
+      model_(new FileListModel(icons_, this)),
+      details_(new QTreeView(this)),
+      iconView_(new QListView(this)),
+      detailsDelegate_(new FixedSizeDelegate(this)),
+      iconDelegate_(new FixedSizeDelegate(this)),
+      viewButton_(ids::kViewLargeIcons) {  // the template's list starts in the icon view
+  SetUpDetails();
+  SetUpIcons();
+  addWidget(details_);
+  addWidget(iconView_);
+
+  // One selection for both views.
+  QItemSelectionModel* unused = iconView_->selectionModel();
+  iconView_->setSelectionModel(details_->selectionModel());
+  delete unused;
+
+  connect(Selection(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { ReportFocus(current); });
+  connect(Selection(), &QItemSelectionModel::selectionChanged, this, [this] { selectedRows_.reset(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { selectedRows_.reset(); });
+  SetView(viewButton_);
+}
+
+// The listener hears nothing from the views' teardown.
+FileList::~FileList() { listener_ = nullptr; }
+
+void FileList::SetUpDetails() {
+  details_->setModel(model_);
+  details_->setItemDelegate(detailsDelegate_);
+  detailsDelegate_->SetItemSize(CellSize(ids::kViewDetails, details_->fontMetrics()));
+  details_->setRootIsDecorated(false);
+  details_->setItemsExpandable(false);
+  details_->setUniformRowHeights(true);
+  details_->setAllColumnsShowFocus(true);
+  details_->setSortingEnabled(false);
+  details_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  details_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  details_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  details_->setIconSize({SmallIconSize(), SmallIconSize()});
+  QHeaderView* header = details_->header();
+  header->setStretchLastSection(false);
+  header->setSectionsMovable(false);
+  header->setSectionsClickable(false);
+  for (int column = 0; column < FileListModel::ColumnCount; ++column) {
+    header->resizeSection(column, kColumnWidths[column]);
+  }
+  details_->viewport()->installEventFilter(this);
+}
+
+void FileList::SetUpIcons() {
+  iconView_->setModel(model_);
+  iconView_->setItemDelegate(iconDelegate_);
+  iconView_->setUniformItemSizes(true);
+  iconView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  iconView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  iconView_->setDragEnabled(false);
+  iconView_->viewport()->installEventFilter(this);
+}
+
+QItemSelectionModel* FileList::Selection() const { return details_->selectionModel(); }
+
+QAbstractItemView* FileList::CurrentView() const {
+  return currentWidget() == details_ ? static_cast<QAbstractItemView*>(details_) : iconView_;
+}
+
+bool FileList::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && (watched == details_->viewport() || watched == iconView_->viewport())) {
+    model_->NewLookupRound();
+  }
+  return QStackedWidget::eventFilter(watched, event);
+}
+
+void FileList::RemoveAllItems() { model_->Clear(); }
+
+void FileList::ShowFolder(const std::string& folderItem) {
+  std::vector<ShellItem> files = shell_.Enumerate(folderItem, ShellContents::NonFolders);
+  std::erase_if(files, [](const ShellItem& file) { return !IsSupportedImage(file.path); });
+  model_->ShowFiles(std::move(files));
+}
+
+void FileList::SetView(int viewButtonId) {
+  viewButton_ = IsViewButton(viewButtonId) ? viewButtonId : ids::kViewDetails;
+  const bool hadFocus = CurrentView()->hasFocus();
+  if (viewButton_ == ids::kViewDetails) ShowDetails();
+  else ShowIcons(viewButton_);
+  QAbstractItemView* view = CurrentView();
+  if (hadFocus) view->setFocus();
+  if (Selection()->currentIndex().isValid()) view->scrollTo(Selection()->currentIndex());
+}
+
+void FileList::ShowDetails() {
+  // The icon view selects names only; the table shows whole rows selected.
+  Selection()->select(Selection()->selection(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  setCurrentWidget(details_);
+}
+
+void FileList::ShowIcons(int viewButtonId) {
+  const bool large = viewButtonId == ids::kViewLargeIcons;
+  const int iconSize = large ? LargeIconSize() : SmallIconSize();
+  const QSize cell = CellSize(viewButtonId, iconView_->fontMetrics());
+  iconDelegate_->SetItemSize(cell);
+  iconView_->setViewMode(large ? QListView::IconMode : QListView::ListMode);
+  iconView_->setMovement(QListView::Static);
+  iconView_->setFlow(viewButtonId == ids::kViewList ? QListView::TopToBottom : QListView::LeftToRight);
+  iconView_->setWrapping(true);
+  iconView_->setResizeMode(QListView::Adjust);
+  iconView_->setWordWrap(large);
+  iconView_->setIconSize({iconSize, iconSize});
+  iconView_->setGridSize(cell);
+  setCurrentWidget(iconView_);
+}
+
+void FileList::ReportFocus(const QModelIndex& current) {
+  if (!current.isValid() || !listener_) return;
+  const std::string path = model_->PathAt(current.row());
+  if (!path.empty()) listener_->OnFileFocused(path);
+}
+
+const std::vector<int>& FileList::SelectedRows() const {
+  if (!selectedRows_) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : Selection()->selectedIndexes()) {
+      if (index.column() == FileListModel::NameColumn) rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    selectedRows_ = std::move(rows);
+  }
+  return *selectedRows_;
+}
+
+std::size_t FileList::Count() const { return SelectedRows().size(); }
+
+std::string FileList::PathAt(std::size_t i) const {
+  const std::vector<int>& rows = SelectedRows();
+  return i < rows.size() ? model_->PathAt(rows[i]) : std::string();
+}
+
+}  // namespace kolvane

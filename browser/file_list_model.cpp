@@ -1,0 +1,174 @@
+#include "browser/file_list_model.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QMimeDatabase>
+
+#include <sys/stat.h>
+
+namespace kolvane {
+
+namespace {
+
+// The deleted file's text, in every column.
+const QString kMissingText = QStringLiteral(" ");
+
+struct ColumnLook {
+  const char* title;
+  Qt::Alignment alignment;
+};
+
+constexpr ColumnLook kColumns[FileListModel::ColumnCount] = {
+    {"Name", Qt::AlignLeft | Qt::AlignVCenter},
+    {"Size", Qt::AlignRight | Qt::AlignVCenter},
+    {"Type", Qt::AlignLeft | Qt::AlignVCenter},
+    {"Modified", Qt::AlignLeft | Qt::AlignVCenter},
+};
+
+QString Decoded(std::string_view bytes) {
+  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string_view FileName(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool IsMarker(QChar c) { return c == 'a' || c == 'A' || c == 't'; }
+bool ContinuesMarker(QChar c) { return c == 'p' || c == 'P' || c == 't'; }
+
+// The locale's time format made 24-hour: "h" becomes "H", the AM/PM marker and the time zone go.
+QString TwentyFourHourFormat(const QString& format) {
+  QString result;
+  bool quoted = false;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted || c == '\'') {
+      result += c;
+    } else if (c == 'h') {
+      result += QChar('H');
+    } else if (IsMarker(c)) {
+      while (i + 1 < format.size() && ContinuesMarker(format[i + 1])) ++i;
+    } else {
+      result += c;
+    }
+  }
+  return result.simplified();
+}
+
+// The file as the file system has it now; a symbolic link stands for the file it points to.
+std::pair<bool, struct stat> StatFile(const std::string& path) {
+  struct stat info{};
+  const bool found = ::stat(path.c_str(), &info) == 0;
+  return {found, info};
+}
+
+}  // namespace
+
+QString ModifiedText(const QDateTime& when) {
+  const QLocale locale;
+  const QDateTime local = when.toLocalTime();
+  return locale.toString(local.date(), QLocale::LongFormat) + ' ' +
+         locale.toString(local.time(), TwentyFourHourFormat(locale.timeFormat(QLocale::LongFormat)));
+}
+
+FileListModel::FileListModel(ShellIcons& icons, QObject* parent) : QAbstractTableModel(parent), icons_(icons) {}
+
+void FileListModel::ShowFiles(std::vector<ShellItem> files) {
+  beginResetModel();
+  rows_.clear();
+  rows_.reserve(files.size());
+  for (ShellItem& file : files) {
+    Row& row = rows_.emplace_back();
+    row.path = std::move(file.path);
+    row.link = file.IsLink();
+  }
+  endResetModel();
+}
+
+void FileListModel::Clear() {
+  if (rows_.empty()) return;
+  beginResetModel();
+  rows_.clear();
+  endResetModel();
+}
+
+std::string FileListModel::PathAt(int row) const {
+  return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[row].path : std::string();
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
+  if (role == Qt::DisplayRole) return QString::fromLatin1(kColumns[section].title);
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(kColumns[section].alignment);
+  return {};
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+  const Row& row = rows_[index.row()];
+  switch (role) {
+    case Qt::DisplayRole: {
+      const Texts& texts = LookUp(row);
+      if (!texts.facts.exists) return kMissingText;
+      switch (index.column()) {
+        case NameColumn: return texts.name;
+        case SizeColumn: return texts.size;
+        case TypeColumn: return texts.type;
+        case ModifiedColumn: return texts.modified;
+      }
+      return {};
+    }
+    case Qt::DecorationRole:
+      if (index.column() != NameColumn || !LookUp(row).facts.exists) return {};
+      return icons_.FileIcon(row.path, row.link);
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(kColumns[index.column()].alignment);
+  }
+  return {};
+}
+
+const FileListModel::Texts& FileListModel::LookUp(const Row& row) const {
+  if (row.round == round_ && row.texts) return *row.texts;
+  row.round = round_;
+  const auto [found, info] = StatFile(row.path);
+  Facts facts;
+  if (found) {
+    facts = {true, static_cast<std::int64_t>(info.st_size),
+             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+  }
+  if (row.texts && row.texts->facts == facts) return *row.texts;
+  Texts& texts = row.texts.emplace();
+  texts.facts = facts;
+  if (found) {
+    texts.name = Decoded(FileName(row.path));
+    texts.size = QString::number(facts.size);
+    texts.type = TypeName(row.path);
+    texts.modified = ModifiedText(QDateTime::fromMSecsSinceEpoch(facts.modifiedNs / 1'000'000, Qt::UTC));
+  }
+  return texts;
+}
+
+// The type name the desktop gives the file's extension, e.g. "JPEG image".
+QString FileListModel::TypeName(const std::string& path) const {
+  const QString name = Decoded(FileName(path));
+  const qsizetype dot = name.lastIndexOf('.');
+  const QString extension = dot < 0 ? QString() : name.mid(dot).toLower();
+  if (const auto found = typeNames_.constFind(extension); found != typeNames_.constEnd()) return *found;
+  const QString type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment();
+  typeNames_.insert(extension, type);
+  return type;
+}
+
+}  // namespace kolvane

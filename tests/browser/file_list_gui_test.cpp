@@ -1,0 +1,247 @@
+#include "browser/file_list.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDate>
+#include <QHeaderView>
+#include <QListView>
+#include <QLocale>
+#include <QTest>
+#include <QTreeView>
+
+#include <ctime>
+#include <optional>
+
+#include "browser/browser_listeners.h"
+#include "res/resource_ids.h"
+#include "support/test_support.h"
+
+namespace kolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingFileListener : public FileListener {
+ public:
+  std::vector<std::string> focused;
+  void OnFileFocused(const std::string& filePath) override { focused.push_back(filePath); }
+};
+
+class FileListTest : public testing::Test {
+ protected:
+  FileListTest() : shell_({(dir / "home").string(), (dir / "desktop").string(), {}}), list(shell_) {
+    list.SetFileListener(&listener);
+    list.resize(500, 300);
+    list.show();
+  }
+
+  std::string File(const std::string& name, const std::string& content = "x") {
+    fs::create_directories((dir / name).parent_path());
+    test::WriteText(dir / name, content);
+    return (dir / name).string();
+  }
+  void Show(const std::string& folder) { list.ShowFolder((dir / folder).string()); }
+
+  QString Text(int row, int column) { return Model().index(row, column).data().toString(); }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (int row = 0; row < Model().rowCount(); ++row) {
+      names.push_back(Text(row, FileListModel::NameColumn).toStdString());
+    }
+    return names;
+  }
+  FileListModel& Model() { return list.Model(); }
+  void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QAbstractItemView* view = list.CurrentView();
+    const QRect rect = view->visualRect(Model().index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+  }
+  std::vector<std::string> Selected() {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < list.Count(); ++i) paths.push_back(list.PathAt(i));
+    return paths;
+  }
+
+  test::TempDir dir;
+
+ private:
+  ShellNamespace shell_;
+
+ protected:
+  FileList list;
+  RecordingFileListener listener;
+};
+
+TEST_F(FileListTest, ListsTheSupportedImagesOnlyInNaturalOrder) {
+  for (const char* name : {"photo.JPG", "scan.TIFF", "b.tif", "notes.txt", "movie.jpe", "archive.tar.gz", "README",
+                           ".hidden.png", "img10.png", "IMG2.png"}) {
+    File("pics/" + std::string(name));
+  }
+  fs::create_directories(dir / "pics/album.png");
+  fs::create_directories(dir / "pics/.thumbs.jpg");
+  Show("pics");
+  const std::vector<std::string> expected{"b.tif", "IMG2.png", "img10.png", "photo.JPG", "scan.TIFF"};
+  EXPECT_EQ(Names(), expected);
+  EXPECT_EQ(Model().PathAt(0), (dir / "pics/b.tif").string());
+
+  // A click on a column title does not reorder.
+  list.SetView(ids::kViewDetails);
+  auto* details = qobject_cast<QTreeView*>(list.CurrentView());
+  ASSERT_NE(details, nullptr);
+  QTest::mouseClick(details->header()->viewport(), Qt::LeftButton, {},
+                    QPoint(details->header()->sectionViewportPosition(0) + 5, 5));
+  EXPECT_EQ(Names(), expected);
+
+  // The root shows the images lying on the desktop.
+  File("desktop/on desktop.png");
+  File("desktop/todo.txt");
+  list.ShowFolder("");
+  EXPECT_EQ(Names(), std::vector<std::string>{"on desktop.png"});
+}
+
+// Sets the time zone (a POSIX TZ text) for the life of the object.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    if (old_) ::setenv("TZ", old_->c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+void SetModified(const std::string& path, std::time_t when) {
+  const timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(FileListTest, DetailsColumnsGiveSizeTypeAndTheLocalModifiedTime) {
+  const std::string huge = File("pics/a huge.tif");
+  ASSERT_EQ(::truncate(huge.c_str(), 5'000'000'000LL), 0);  // sparse: takes no room
+  // Three hours east of Greenwich, 22:30 universal time is 01:30 the next day and 10:05 is 13:05.
+  SetModified(File("pics/b late.png", "12345"), 1704234600);  // 2024-01-02 22:30:00 UTC
+  SetModified(File("pics/c morning.png"), 1704189900);        // 2024-01-02 10:05:00 UTC
+  const ScopedTimeZone zone("KLV-3");
+  const QLocale oldLocale;
+  for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::German, QLocale::Germany)}) {
+    QLocale::setDefault(locale);
+    Show("pics");
+    const std::string name = locale.name().toStdString();
+    EXPECT_EQ(Text(0, FileListModel::SizeColumn), "5000000000") << name;
+    EXPECT_EQ(Text(1, FileListModel::SizeColumn), "5") << name;
+    EXPECT_FALSE(Text(1, FileListModel::TypeColumn).isEmpty()) << name;
+    const QString late = Text(1, FileListModel::ModifiedColumn);
+    const QString morning = Text(2, FileListModel::ModifiedColumn);
+    EXPECT_TRUE(late.startsWith(locale.toString(QDate(2024, 1, 3), QLocale::LongFormat) + ' ')) << late.toStdString();
+    EXPECT_TRUE(late.contains("1:30")) << late.toStdString();
+    EXPECT_TRUE(morning.startsWith(locale.toString(QDate(2024, 1, 2), QLocale::LongFormat) + " 13:05"))
+        << morning.toStdString();
+    EXPECT_FALSE(morning.contains("PM")) << morning.toStdString();
+  }
+  QLocale::setDefault(oldLocale);
+}
+
+TEST_F(FileListTest, ADeletedFileShowsABlankWithoutAnIcon) {
+  const std::string gone = File("pics/gone.png");
+  File("pics/kept.png");
+  Show("pics");
+  list.SetView(ids::kViewDetails);
+  list.grab();
+  ASSERT_EQ(Text(0, FileListModel::NameColumn), "gone.png");
+  ASSERT_FALSE(Model().index(0, 0).data(Qt::DecorationRole).isNull());
+
+  fs::remove(gone);
+  list.grab();  // drawing looks the files up again
+  for (int column = 0; column < FileListModel::ColumnCount; ++column) EXPECT_EQ(Text(0, column), " ") << column;
+  EXPECT_TRUE(Model().index(0, 0).data(Qt::DecorationRole).isNull());
+  EXPECT_EQ(Text(1, FileListModel::NameColumn), "kept.png");
+}
+
+TEST_F(FileListTest, ALinkGetsTheOverlay) {
+  const std::string photo = File("pics/photo.png");
+  fs::create_symlink(photo, dir / "pics/shortcut.png");
+  Show("pics");
+  ASSERT_EQ(Names(), (std::vector<std::string>{"photo.png", "shortcut.png"}));
+  const QIcon plain = Model().index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+  const QIcon link = Model().index(1, 0).data(Qt::DecorationRole).value<QIcon>();
+  EXPECT_NE(plain.pixmap(16, 16).toImage(), link.pixmap(16, 16).toImage());
+  EXPECT_NE(plain.pixmap(32, 32).toImage(), link.pixmap(32, 32).toImage());
+}
+
+TEST_F(FileListTest, TheFocusIsReportedWhenItMovesToAnotherFile) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) File("pics/" + std::string(name));
+  Show("pics");
+  for (int view : {ids::kViewDetails, ids::kViewLargeIcons}) {
+    listener.focused.clear();
+    list.SetView(view);
+    ClickRow(1);
+    EXPECT_EQ(listener.focused, std::vector<std::string>{(dir / "pics/b.png").string()}) << view;
+    ClickRow(1, Qt::ControlModifier);  // only the selection changes
+    ClickRow(1);
+    EXPECT_EQ(listener.focused.size(), 1u) << view;
+    QTest::keyClick(list.CurrentView(), view == ids::kViewDetails ? Qt::Key_Down : Qt::Key_Right);
+    EXPECT_EQ(listener.focused.back(), (dir / "pics/c.png").string()) << view;
+    EXPECT_EQ(listener.focused.size(), 2u) << view;
+  }
+  Show("pics");  // a new filling focuses nothing
+  EXPECT_FALSE(list.Selection()->currentIndex().isValid());
+}
+
+TEST_F(FileListTest, TheSelectionIsReadInListOrderWhateverTheView) {
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) File("pics/" + std::string(name));
+  Show("pics");
+  list.SetView(ids::kViewSmallIcons);
+  ClickRow(3);
+  ClickRow(0, Qt::ControlModifier);
+  ClickRow(2, Qt::ControlModifier);
+  const std::vector<std::string> expected{(dir / "pics/a.png").string(), (dir / "pics/c.png").string(),
+                                          (dir / "pics/d.png").string()};
+  EXPECT_EQ(Selected(), expected);
+  EXPECT_EQ(list.PathAt(3), "");
+  list.SetView(ids::kViewDetails);
+  EXPECT_EQ(Selected(), expected);
+  ClickRow(2, Qt::ControlModifier);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{expected[0], expected[2]}));
+  list.RemoveAllItems();
+  EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST_F(FileListTest, EachViewButtonChoosesItsLayout) {
+  const struct {
+    int button, shown;
+    bool details;
+    QListView::ViewMode mode;
+    QListView::Flow flow;
+  } cases[] = {
+      {ids::kViewDetails, ids::kViewDetails, true, {}, {}},
+      {ids::kViewList, ids::kViewList, false, QListView::ListMode, QListView::TopToBottom},
+      {ids::kViewSmallIcons, ids::kViewSmallIcons, false, QListView::ListMode, QListView::LeftToRight},
+      {ids::kViewLargeIcons, ids::kViewLargeIcons, false, QListView::IconMode, QListView::LeftToRight},
+      {5, ids::kViewDetails, true, {}, {}},
+      {ids::kViewDetails - 1, ids::kViewDetails, true, {}, {}},
+  };
+  for (const auto& c : cases) {
+    list.SetView(c.button);
+    EXPECT_EQ(list.CurrentViewButton(), c.shown) << c.button;
+    auto* icons = qobject_cast<QListView*>(list.CurrentView());
+    EXPECT_EQ(icons == nullptr, c.details) << c.button;
+    if (!icons) continue;
+    EXPECT_EQ(icons->viewMode(), c.mode) << c.button;
+    EXPECT_EQ(icons->flow(), c.flow) << c.button;
+    EXPECT_TRUE(icons->isWrapping()) << c.button;
+  }
+}
+
+}  // namespace
+}  // namespace kolvane
