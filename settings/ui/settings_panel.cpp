@@ -12,7 +12,9 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <optional>
 
+#include "controls/colour_button.h"
 #include "platform/text.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
@@ -129,7 +131,17 @@ void SettingsPanel::Connect() {
   for (QLineEdit* box : {widthBox_, heightBox_}) connect(box, &QLineEdit::textChanged, this, &SettingsPanel::OnResizeChanged);
 
   for (QCheckBox* box : {border_, threeD_}) connect(box, &QCheckBox::clicked, this, &SettingsPanel::OnBorderChanged);
-  connect(colourButton_, &QPushButton::clicked, this, &SettingsPanel::OnColourButtonClicked);
+  if (auto* colourButton = qobject_cast<ColourButton*>(colourButton_)) {
+    // It asks for the colour itself (through the host) and reports what was chosen.
+    colourButton->SetColourChooser([this](QWidget*, ColorRef start) -> std::optional<ColorRef> {
+      ColorRef chosen = start;
+      if (!host_.ChooseColour(chosen)) return std::nullopt;
+      return chosen;
+    });
+    connect(colourButton, &ColourButton::colourChosen, this, &SettingsPanel::OnBorderColourChosen);
+  } else {
+    connect(colourButton_, &QPushButton::clicked, this, &SettingsPanel::OnColourButtonClicked);
+  }
   connect(borderWidthBox_, &QLineEdit::textChanged, this, &SettingsPanel::OnBorderChanged);
 
   // Programmatic slider moves are made with signals blocked, so valueChanged is user movement.
@@ -261,6 +273,10 @@ void SettingsPanel::SetOutputFolder(const QString& folder) { folder_->setText(fo
 void SettingsPanel::SetRadio(QRadioButton* radio, bool on) { radio->setChecked(on); }
 
 void SettingsPanel::ShowBorderColour() {
+  if (auto* colourButton = qobject_cast<ColourButton*>(colourButton_)) {
+    colourButton->SetColour(borderColour_);
+    return;
+  }
   const QSize swatch = colourButton_->size() - QSize(8, 6);
   QPixmap picture(swatch.expandedTo(QSize(1, 1)));
   picture.fill(QColor(RedOf(borderColour_), GreenOf(borderColour_), BlueOf(borderColour_)));
@@ -306,6 +322,11 @@ void SettingsPanel::OnRadioClicked(QRadioButton* clicked) {
   // As an automatic radio button: the clicked one is on, the others of the group off.
   for (QRadioButton* radio : {nothing_, crop_, stretch_}) radio->setChecked(radio == clicked);
   OnResizeChanged();
+}
+
+void SettingsPanel::OnBorderColourChosen(ColorRef colour) {
+  borderColour_ = colour;
+  OnBorderChanged();
 }
 
 void SettingsPanel::OnColourButtonClicked() {

@@ -78,6 +78,7 @@ class SettingsPanel : public QObject {
   void OnRotationChosen();
   void OnRadioClicked(QRadioButton* clicked);
   void OnColourButtonClicked();
+  void OnBorderColourChosen(ColorRef colour);
 
   PanelHost& host_;
   QCheckBox *resize_, *width_, *height_, *border_, *threeD_, *exploreFiles_;
