@@ -89,6 +89,13 @@ inline constexpr int kOverwriteCancel = 2;
 inline constexpr int kOverwriteIcon = 1167;
 inline constexpr int kOverwritePath = 1169;
 
+// About box (155).
+inline constexpr int kAboutBanner = 1156;
+inline constexpr int kAboutProgramName = 1157;
+inline constexpr int kAboutPageLink = 1158;
+inline constexpr int kAboutSupportLink = 1161;
+inline constexpr int kAboutBannerPicture = 214;
+
 // JPEG settings dialog (236).
 inline constexpr int kJpegBestCompression = 1029;
 inline constexpr int kJpegBestQuality = 1030;
