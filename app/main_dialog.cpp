@@ -8,12 +8,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 #include <QScreen>
-#include <QToolButton>
 
 #include "browser/browser_pane.h"
+#include "app/about_box.h"
+#include "app/help_window.h"
 #include "browser/empty_file_list.h"
+#include "controls/button_factory.h"
+#include "controls/drop_down_colour_button.h"
+#include "controls/image_button.h"
 #include "browser/file_list.h"
 #include "controls/preview_renderer.h"
 #include "engine/ui/conversion_dialogs.h"
@@ -29,20 +32,6 @@ namespace {
 
 constexpr double kMovingOpacity = 150.0 / 255.0;
 constexpr int kOpaqueAfterMoveMs = 250;  // the move is over when no move event came for this long
-
-struct ButtonLook {
-  int id;
-  const char* tooltip;
-};
-
-constexpr ButtonLook kButtonTooltips[] = {
-    {ids::kViewDetails, "Details"},    {ids::kViewList, "List"},
-    {ids::kViewSmallIcons, "Small Icons"}, {ids::kViewLargeIcons, "Large Icons"},
-    {ids::kHelpButton, "Help"},        {ids::kAboutButton, "About"},
-    {ids::kLoadButton, "Load settings"}, {ids::kSaveButton, "Save settings"},
-    {ids::kResetButton, "Reset settings"}, {ids::kExitButton, "Exit"},
-    {ids::kJpegSettingsButton, "JPEG settings"},
-};
 
 struct ConvertCommand {
   int id;
@@ -69,12 +58,12 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
       prompts_(prompts ? prompts : ownPrompts_.get()),
       emptyFileList_(std::make_unique<EmptyFileList>()),
       fileList_(emptyFileList_.get()) {
-  controls_ = BuildDialog(LoadDialogTemplate("main-129.dlg"), this,
-                          [this](const ControlTemplate& c, QWidget* p) { return MakeButton(c, p); });
+  controls_ = BuildDialog(LoadDialogTemplate("main-129.dlg"), this, [](const ControlTemplate& c, QWidget* p) {
+    return c.id == ids::kColourButton ? MakeColourButton(c, p) : MakeImageButton(c, p);
+  });
   preview_ = controls_.Get<QLabel>(ids::kPreviewBox);
 
   panel_ = std::make_unique<SettingsPanel>(controls_, *this);
-  SetUpButtons();
   SetUpConvertMenu();
   ConnectCommands();
   SetUpBrowser();
@@ -91,35 +80,14 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
 
 MainDialog::~MainDialog() = default;
 
-QWidget* MainDialog::MakeButton(const ControlTemplate& c, QWidget* parent) {
-  if (c.id == ids::kConvertButton) {
-    // The Convert button: a click repeats the chosen scope, its arrow opens the scope menu.
-    auto* button = new QToolButton(parent);
-    button->setPopupMode(QToolButton::MenuButtonPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-  }
-  auto* button = new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
-  button->setAutoDefault(false);
-  return button;
-}
-
-void MainDialog::SetUpButtons() {
-  for (const ButtonLook& look : kButtonTooltips) controls_.Control(look.id)->setToolTip(look.tooltip);
-  for (int id : kViewButtons) {
-    auto* button = controls_.Get<QPushButton>(id);
-    button->setCheckable(true);
-  }
-}
-
 void MainDialog::SetUpConvertMenu() {
-  convertButton_ = controls_.Get<QToolButton>(ids::kConvertButton);
+  convertButton_ = ImageButtonOf(controls_, ids::kConvertButton);
   convertMenu_ = new QMenu(convertButton_);
   for (const ConvertCommand& command : kConvertCommands) {
     QAction* action = convertMenu_->addAction(command.caption);
     connect(action, &QAction::triggered, this, [this, id = command.id] { OnConvertCommand(id); });
   }
-  convertButton_->setMenu(convertMenu_);
+  SetUpMainWindowButtons(controls_, convertMenu_);
   convertButton_->setText(kConvertCommands[0].caption);
 }
 
@@ -134,6 +102,8 @@ void MainDialog::ConnectCommands() {
   onClick(ids::kResetButton, [this] { panel_->Reset(); });
   onClick(ids::kFolderChooser, [this] { ChooseOutputFolder(); });
   onClick(ids::kJpegSettingsButton, [this] { ShowJpegSettings(); });
+  onClick(ids::kHelpButton, [this] { ShowHelp(this); });
+  onClick(ids::kAboutButton, [this] { ShowAboutBox(this); });
   for (int id : kViewButtons) onClick(id, [this, id] { SetView(id); });
 }
 
@@ -166,7 +136,7 @@ void MainDialog::SetFileList(FileListControl* list) {
 void MainDialog::SetView(int viewButtonId) {
   fileList_->SetView(viewButtonId);
   const int shown = fileList_->CurrentViewButton();
-  for (int id : kViewButtons) controls_.Get<QPushButton>(id)->setChecked(id == shown);
+  LatchViewButton(controls_, shown);
 }
 
 void MainDialog::OnFolderSelected(const std::string& folderItem, const std::string& folderPath) {

@@ -20,12 +20,12 @@
 
 class QLabel;
 class QMenu;
-class QToolButton;
 
 namespace kolvane {
 
 class BrowserPane;
 class ConversionDialogs;
+class ImageButton;
 class EmptyFileList;
 
 class MainDialog : public QDialog,
@@ -85,8 +85,6 @@ class MainDialog : public QDialog,
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  QWidget* MakeButton(const ControlTemplate& control, QWidget* parent);
-  void SetUpButtons();
   void SetUpConvertMenu();
   void SetUpBrowser();
   void ConnectCommands();
@@ -110,7 +108,7 @@ class MainDialog : public QDialog,
   FileListControl* fileList_;
   BrowserPane* browser_ = nullptr;
   QLabel* preview_ = nullptr;
-  QToolButton* convertButton_ = nullptr;
+  ImageButton* convertButton_ = nullptr;
   QMenu* convertMenu_ = nullptr;
   ConvertScope scope_ = ConvertScope::ConvertSelection;
   std::string currentFolderPath_;

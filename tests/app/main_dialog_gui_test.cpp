@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <QToolButton>
 
 #include "app/main_dialog.h"
 #include "platform/config_paths.h"
@@ -252,7 +251,7 @@ TEST_F(MainDialogTest, ConvertMenuSetsTheCaptionAndAClickRepeatsIt) {
   ModalScript script;
   script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
   w->OnConvertCommand(ids::kCommandConvertAll);
-  EXPECT_EQ(qobject_cast<QToolButton*>(w->Control(ids::kConvertButton))->text(), "Convert All");
+  EXPECT_EQ(qobject_cast<QAbstractButton*>(w->Control(ids::kConvertButton))->text(), "Convert All");
   EXPECT_EQ(w->Scope(), ConvertScope::ConvertAll);
   ASSERT_EQ(script.seen().size(), 1u);
   EXPECT_EQ(script.seen()[0].text, "The output folder does not exist. Do you want to create it?");
