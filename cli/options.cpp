@@ -14,7 +14,7 @@ namespace {
 
 enum class OptionId { Settings, Set, Output, Overwrite, Jobs, Recursive, DryRun, Quiet, Help, Version };
 
-struct OptionSpec {
+struct OptionDeclaration {
   OptionId id;
   char shortName;  // '\0': long form only
   std::string_view longName;
@@ -22,30 +22,30 @@ struct OptionSpec {
 };
 
 constexpr std::array kOptions = {
-    OptionSpec{OptionId::Settings, 's', "settings", true},
-    OptionSpec{OptionId::Set, '\0', "set", true},
-    OptionSpec{OptionId::Output, 'o', "output", true},
-    OptionSpec{OptionId::Overwrite, '\0', "overwrite", true},
-    OptionSpec{OptionId::Jobs, 'j', "jobs", true},
-    OptionSpec{OptionId::Recursive, 'r', "recursive", false},
-    OptionSpec{OptionId::DryRun, 'n', "dry-run", false},
-    OptionSpec{OptionId::Quiet, 'q', "quiet", false},
-    OptionSpec{OptionId::Help, 'h', "help", false},
-    OptionSpec{OptionId::Version, '\0', "version", false},
+    OptionDeclaration{OptionId::Settings, 's', "settings", true},
+    OptionDeclaration{OptionId::Set, '\0', "set", true},
+    OptionDeclaration{OptionId::Output, 'o', "output", true},
+    OptionDeclaration{OptionId::Overwrite, '\0', "overwrite", true},
+    OptionDeclaration{OptionId::Jobs, 'j', "jobs", true},
+    OptionDeclaration{OptionId::Recursive, 'r', "recursive", false},
+    OptionDeclaration{OptionId::DryRun, 'n', "dry-run", false},
+    OptionDeclaration{OptionId::Quiet, 'q', "quiet", false},
+    OptionDeclaration{OptionId::Help, 'h', "help", false},
+    OptionDeclaration{OptionId::Version, '\0', "version", false},
 };
 
 // More workers than this only cost memory: each holds a full-size image.
 constexpr unsigned kMaxJobs = 256;
 
-const OptionSpec* FindLong(std::string_view name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.longName == name) return &spec;
+const OptionDeclaration* FindLong(std::string_view name) {
+  for (const OptionDeclaration& option : kOptions)
+    if (option.longName == name) return &option;
   return nullptr;
 }
 
-const OptionSpec* FindShort(char name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.shortName != '\0' && spec.shortName == name) return &spec;
+const OptionDeclaration* FindShort(char name) {
+  for (const OptionDeclaration& option : kOptions)
+    if (option.shortName != '\0' && option.shortName == name) return &option;
   return nullptr;
 }
 
@@ -131,42 +131,42 @@ class Parser {
   void LongOption(std::string_view text) {
     const auto equals = text.find('=');
     const std::string_view name = text.substr(0, equals);
-    const OptionSpec* spec = FindLong(name);
-    if (spec == nullptr) {
+    const OptionDeclaration* option = FindLong(name);
+    if (option == nullptr) {
       result_.error = "unknown option --" + std::string(name);
-    } else if (!spec->takesValue) {
+    } else if (!option->takesValue) {
       if (equals != std::string_view::npos) result_.error = "--" + std::string(name) + " takes no value";
-      else Apply(spec->id, {}, result_.options, result_.error);
+      else Apply(option->id, {}, result_.options, result_.error);
     } else if (equals != std::string_view::npos) {
-      Apply(spec->id, text.substr(equals + 1), result_.options, result_.error);
+      Apply(option->id, text.substr(equals + 1), result_.options, result_.error);
     } else {
-      TakeNextValue(*spec, "--" + std::string(name));
+      TakeNextValue(*option, "--" + std::string(name));
     }
   }
 
   // "-rq", "-j4", "-j 4": flags may be grouped; a value is the rest of the word or the next word.
   void ShortOptions(std::string_view text) {
     for (std::size_t i = 0; i < text.size() && result_.error.empty(); ++i) {
-      const OptionSpec* spec = FindShort(text[i]);
-      if (spec == nullptr) {
+      const OptionDeclaration* option = FindShort(text[i]);
+      if (option == nullptr) {
         result_.error = std::string("unknown option -") + text[i];
-      } else if (!spec->takesValue) {
-        Apply(spec->id, {}, result_.options, result_.error);
+      } else if (!option->takesValue) {
+        Apply(option->id, {}, result_.options, result_.error);
       } else if (i + 1 < text.size()) {
-        Apply(spec->id, text.substr(i + 1), result_.options, result_.error);
+        Apply(option->id, text.substr(i + 1), result_.options, result_.error);
         return;
       } else {
-        TakeNextValue(*spec, std::string("-") + text[i]);
+        TakeNextValue(*option, std::string("-") + text[i]);
       }
     }
   }
 
-  void TakeNextValue(const OptionSpec& spec, const std::string& shownName) {
+  void TakeNextValue(const OptionDeclaration& option, const std::string& shownName) {
     if (next_ >= argc_) {
       result_.error = shownName + " needs a value";
       return;
     }
-    Apply(spec.id, argv_[next_++], result_.options, result_.error);
+    Apply(option.id, argv_[next_++], result_.options, result_.error);
   }
 
   int argc_;
