@@ -3,24 +3,24 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
 
-#include "browser/browser_pane.h"
 #include "app/about_box.h"
 #include "app/help_window.h"
+#include "browser/browser_pane.h"
 #include "browser/empty_file_list.h"
+#include "browser/file_list.h"
 #include "controls/button_factory.h"
 #include "controls/drop_down_colour_button.h"
 #include "controls/image_button.h"
-#include "browser/file_list.h"
 #include "controls/preview_renderer.h"
 #include "engine/ui/conversion_dialogs.h"
 #include "platform/config_paths.h"
+#include "platform/ui/byte_text.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
 #include "settings/ui/jpeg_settings_dialog.h"
@@ -47,7 +47,6 @@ constexpr ConvertCommand kConvertCommands[] = {
 
 constexpr int kViewButtons[] = {ids::kViewDetails, ids::kViewList, ids::kViewSmallIcons, ids::kViewLargeIcons};
 
-std::filesystem::path PathOf(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 }  // namespace
 
@@ -228,11 +227,11 @@ void MainDialog::Exit() {
 }
 
 void MainDialog::SaveSettingsAs() {
-  if (const std::optional<QString> file = prompts_->ChooseSettingsFile(this, true)) panel_->Save(PathOf(*file));
+  if (const std::optional<QString> file = prompts_->ChooseSettingsFile(this, true)) panel_->Save(ToBytes(*file));
 }
 
 void MainDialog::LoadSettingsFrom() {
-  if (const std::optional<QString> file = prompts_->ChooseSettingsFile(this, false)) panel_->Load(PathOf(*file));
+  if (const std::optional<QString> file = prompts_->ChooseSettingsFile(this, false)) panel_->Load(ToBytes(*file));
 }
 
 void MainDialog::ChooseOutputFolder() {

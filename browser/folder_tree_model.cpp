@@ -1,9 +1,10 @@
 #include "browser/folder_tree_model.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <optional>
+
+#include "platform/ui/byte_text.h"
 
 namespace kolvane {
 
@@ -60,7 +61,7 @@ Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {
 QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const Node& node = *NodeOf(index);
-  if (role == Qt::DisplayRole) return QFile::decodeName(QByteArray::fromStdString(node.item.displayName));
+  if (role == Qt::DisplayRole) return FromBytes(node.item.displayName);
   if (role == Qt::DecorationRole) return IconOf(node);
   return {};
 }

@@ -1,6 +1,5 @@
 #include "browser/shell_icons.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +7,7 @@
 #include <functional>
 
 #include "platform/ui/system_colours.h"
+#include "platform/ui/byte_text.h"
 
 namespace kolvane {
 
@@ -21,7 +21,7 @@ QString ExtensionKey(const std::string& path) {
   const auto slash = path.rfind('/');
   const auto dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return QStringLiteral("file:");
-  return QStringLiteral("file:") + QFile::decodeName(QByteArray::fromStdString(path.substr(dot))).toLower();
+  return QStringLiteral("file:") + FromBytes(path.substr(dot)).toLower();
 }
 
 // A curved arrow on a white tile, for when the icon theme has no link emblem.
@@ -46,7 +46,7 @@ void DrawLinkArrow(QPainter& painter, const QRect& tile) {
 
 QIcon ShellIcons::FileIcon(const std::string& path, bool link) {
   return Cached(ExtensionKey(path), link,
-                [&] { return provider_.icon(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path)))); });
+                [&] { return provider_.icon(QFileInfo(FromBytes(path))); });
 }
 
 QIcon ShellIcons::FolderIcon(FolderKind kind, bool link) {

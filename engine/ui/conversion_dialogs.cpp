@@ -1,11 +1,11 @@
 #include "engine/ui/conversion_dialogs.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QWidget>
 
 #include "engine/ui/overwrite_dialog.h"
+#include "platform/ui/byte_text.h"
 #include "platform/ui/desktop_services.h"
 
 namespace kolvane {
@@ -17,7 +17,6 @@ const QString kCreateFolderQuestion =
     QStringLiteral("The output folder does not exist. Do you want to create it?");
 const QString kRunFailedMessage = QStringLiteral("The conversion stopped at this file:\n%1\n\n%2");
 
-QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 }  // namespace
 
@@ -44,7 +43,7 @@ bool ConversionDialogs::ConfirmCreateFolder(const std::string& /*folder*/) {
 }
 
 void ConversionDialogs::OutputFolderChosen(const std::string& folder) {
-  if (showOutputFolder_) showOutputFolder_(PathText(folder));
+  if (showOutputFolder_) showOutputFolder_(FromBytes(folder));
 }
 
 void ConversionDialogs::SetFileCount(std::uint64_t count) {
@@ -54,7 +53,7 @@ void ConversionDialogs::SetFileCount(std::uint64_t count) {
 bool ConversionDialogs::ShowFile(const std::string& from, const std::string& to) {
   if (!progress_) return false;
   progress_->ShowAndActivate();
-  return progress_->ShowFile(PathText(from), PathText(to));
+  return progress_->ShowFile(FromBytes(from), FromBytes(to));
 }
 
 OverwriteChoice ConversionDialogs::AskOverwrite(const std::string& outputPath) {
@@ -63,10 +62,10 @@ OverwriteChoice ConversionDialogs::AskOverwrite(const std::string& outputPath) {
 }
 
 void ConversionDialogs::RunFailed(const std::string& file, const std::string& message) {
-  QMessageBox::warning(RunWindow(), kCaption, kRunFailedMessage.arg(PathText(file), QString::fromStdString(message)));
+  QMessageBox::warning(RunWindow(), kCaption, kRunFailedMessage.arg(FromBytes(file), QString::fromStdString(message)));
 }
 
-void ConversionDialogs::ExploreFolder(const std::string& folder) { Desktop().Explore(PathText(folder)); }
+void ConversionDialogs::ExploreFolder(const std::string& folder) { Desktop().Explore(FromBytes(folder)); }
 
 QWidget* ConversionDialogs::RunWindow() const {
   if (progress_ && progress_->isVisible()) return progress_.data();

@@ -1,7 +1,6 @@
 #include "engine/ui/overwrite_dialog.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include "controls/button_factory.h"
 #include "controls/window_helpers.h"
 #include "engine/path_display.h"
+#include "platform/ui/byte_text.h"
 #include "res/resource_ids.h"
 
 namespace kolvane {
@@ -47,7 +47,7 @@ OverwriteDialog::OverwriteDialog(const std::string& outputPath, QWidget* owner)
   ShowQuestionIcon();
   auto* path = controls_.Get<QLabel>(ids::kOverwritePath);
   path->setTextFormat(Qt::PlainText);
-  path->setText(QFile::decodeName(QByteArray::fromStdString(ShortenPath(outputPath))));
+  path->setText(FromBytes(ShortenPath(outputPath)));
   // The first button in the tab order has the focus when the question opens.
   controls_.Control(kYesButton)->setFocus();
 }

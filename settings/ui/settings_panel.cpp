@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -16,6 +15,7 @@
 
 #include "controls/colour_button.h"
 #include "platform/text.h"
+#include "platform/ui/byte_text.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
 #include "settings/ui/spin_edit.h"
@@ -40,8 +40,6 @@ T* Need(const BuiltDialog& controls, int id) {
   return widget;
 }
 
-std::string Bytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
-QString Text(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 
 int SignedValue(const QLineEdit* box) { return DialogIntRead(box->text().toStdString(), true); }
 int UnsignedValue(const QLineEdit* box) { return DialogIntRead(box->text().toStdString(), false); }
@@ -171,10 +169,10 @@ ConversionSettings SettingsPanel::Read() const {
   s.Image.Saturation = sliders_[1]->value();
   s.Image.Lightness = sliders_[2]->value();
   s.Rotate = rotate_->currentIndex();
-  s.FileNames.Prefix = Bytes(prefix_->text());
+  s.FileNames.Prefix = ToBytes(prefix_->text());
   s.FileNames.Name = name_->currentIndex();
-  s.FileNames.Suffix = Bytes(suffix_->text());
-  s.FileNames.Folder = Bytes(folder_->text());
+  s.FileNames.Suffix = ToBytes(suffix_->text());
+  s.FileNames.Folder = ToBytes(folder_->text());
   s.FileNames.ExploreFiles = exploreFiles_->isChecked();
   return s;
 }
@@ -195,10 +193,10 @@ void SettingsPanel::Fill(const ConversionSettings& s) {
   ShowBorderColour();
   threeD_->setChecked(s.Border.ThreeD);
   SelectEntry(rotate_, s.Rotate);
-  prefix_->setText(Text(s.FileNames.Prefix));
+  prefix_->setText(FromBytes(s.FileNames.Prefix));
   SelectEntry(name_, s.FileNames.Name);
-  suffix_->setText(Text(s.FileNames.Suffix));
-  folder_->setText(Text(s.FileNames.Folder));
+  suffix_->setText(FromBytes(s.FileNames.Suffix));
+  folder_->setText(FromBytes(s.FileNames.Folder));
   exploreFiles_->setChecked(s.FileNames.ExploreFiles);
   // The slider holds a file's value within its range; the box shows the value as read.
   const int values[3] = {s.Image.Hue, s.Image.Saturation, s.Image.Lightness};
