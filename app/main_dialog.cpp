@@ -19,6 +19,7 @@
 #include "controls/image_button.h"
 #include "controls/preview_renderer.h"
 #include "engine/ui/conversion_dialogs.h"
+#include "engine/ui/event_loop_waiter.h"
 #include "platform/config_paths.h"
 #include "platform/ui/byte_text.h"
 #include "res/resource_ids.h"
@@ -196,7 +197,9 @@ void MainDialog::OnConvertButton() {
 void MainDialog::StartConversion() {
   ConversionDialogs dialogs(this, [this](const QString& folder) { panel_->SetOutputFolder(folder); });
   activeRun_ = &dialogs;
-  ConversionRun run(pipeline_, *this, jpeg_, answers_, dialogs);
+  // The files are converted on the run engine's workers; this thread handles events meanwhile.
+  EventLoopWaiter waiter;
+  ConversionRun run(*this, jpeg_, answers_, dialogs, &waiter);
   run.Start(scope_, currentFolderPath_, fileList_);
   activeRun_ = nullptr;
   if (exitRequested_) Exit();

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Builds bench/corpus/: about 100 real photographs (JPEG and PNG of 2 to 15 megapixels) taken from
-# the Debian package plasma-workspace-wallpapers. The package holds fewer distinct pictures of
-# that size than 100, so the list is taken again (as "-copyN" files) until the count is reached.
-# Idempotent: a complete corpus is left as it is.
+# Builds the benchmark's picture sets from the pictures of Debian wallpaper packages:
+#   bench/corpus          about 100 photographs and artwork (JPEG and PNG of 2 to 15 megapixels)
+#                         from plasma-workspace-wallpapers; the package holds fewer distinct
+#                         pictures of that size than 100, so the list is taken again (as "-copyN").
+#   bench/corpus-photos   real photographs of 1.5 to 5 megapixels (JPEG) from mate-backgrounds and
+#                         plasma-workspace-wallpapers, each taken twice.
+#   bench/corpus-artwork  the PNG artwork of mate-backgrounds (1440 x 900 to 2140 x 1440).
+#   bench/corpus-mix      the photographs and the artwork once each, with the camera-size JPEGs
+#                         (14.7 to 17.9 megapixels) of both packages.
+# Idempotent: a complete set is left as it is.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-readonly corpus=corpus
 readonly wanted=${KOLVANE_CORPUS_FILES:-100}
-readonly min_pixels=2000000
-readonly max_pixels=15000000
-readonly stamp="$corpus/.complete-$wanted"
+readonly packages=(plasma-workspace-wallpapers mate-backgrounds)
 
-if [ -f "$stamp" ]; then
-  echo "corpus: $(find "$corpus" -type f ! -name '.*' | wc -l) files in bench/$corpus (already built)"
+all_complete=1
+for stamp in "corpus/.complete-$wanted" corpus-photos/.complete corpus-artwork/.complete corpus-mix/.complete; do
+  [ -f "$stamp" ] || all_complete=0
+done
+if [ "$all_complete" = 1 ]; then
+  for set in corpus corpus-photos corpus-artwork corpus-mix; do
+    echo "$set: $(find "$set" -type f ! -name '.*' | wc -l) files in bench/$set (already built)"
+  done
   exit 0
 fi
 command -v identify >/dev/null && command -v dpkg-deb >/dev/null || {
@@ -22,47 +31,80 @@ command -v identify >/dev/null && command -v dpkg-deb >/dev/null || {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # apt-get download writes into the current folder; as root it warns that _apt cannot reach it.
-(cd "$work" && apt-get download -qq plasma-workspace-wallpapers 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
-deb=$(ls "$work"/*.deb 2>/dev/null | head -n1)
-[ -n "$deb" ] || { echo "could not download plasma-workspace-wallpapers (apt-get update first?)" >&2; exit 1; }
-dpkg-deb -x "$deb" "$work/tree"
+(cd "$work" && apt-get download -qq "${packages[@]}" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
+for package in "${packages[@]}"; do
+  deb=$(ls "$work/${package}"_*.deb 2>/dev/null | head -n1)
+  [ -n "$deb" ] || { echo "could not download $package (apt-get update first?)" >&2; exit 1; }
+  dpkg-deb -x "$deb" "$work/tree"
+done
+readonly tree=$work/tree/usr/share
 
-# Candidates in a fixed order: <wallpaper>[-<variant>]-<WxH>.<ext>, for example Altai-5120x2880.png.
-picked=()
-declare -A taken=()
+# Every picture of the packages as "pixels|width|height|path|name", in a fixed order. Names are
+# unique: the converters name their outputs after them.
+catalogue=$work/catalogue
 while IFS= read -r -d '' file; do
   read -r width height < <(identify -ping -format '%w %h\n' "$file[0]" 2>/dev/null | head -n1) || continue
-  pixels=$((width * height))
-  (( pixels >= min_pixels && pixels <= max_pixels )) || continue
-  rel=${file#"$work"/tree/usr/share/wallpapers/}
-  wallpaper=${rel%%/*}
-  variant=$(basename "$(dirname "$rel")")   # images or images_dark
   ext=${file##*.}
   ext=${ext,,}
-  name="$wallpaper${variant#images}-${width}x${height}"
-  # One output per base name: the converters name their outputs after it.
-  [ -z "${taken[$name]:-}" ] || continue
-  taken[$name]=1
-  picked+=("$file|$name.$ext")
-done < <(find "$work/tree" -type f \( -iname '*.jpg' -o -iname '*.jpeg' -o -iname '*.png' \) -print0 | sort -z)
-[ ${#picked[@]} -gt 0 ] || { echo "no pictures of 2 to 15 megapixels found in the package" >&2; exit 1; }
+  case $file in
+    "$tree"/wallpapers/*)
+      rel=${file#"$tree"/wallpapers/}
+      variant=$(basename "$(dirname "$rel")")   # images or images_dark
+      name="${rel%%/*}${variant#images}-${width}x${height}" ;;
+    *)
+      name=$(basename "${file%.*}") ;;
+  esac
+  echo "$((width * height))|$width|$height|$file|$name.$ext"
+done < <(find "$tree/wallpapers" "$tree/backgrounds/mate" -type f \
+           \( -iname '*.jpg' -o -iname '*.jpeg' -o -iname '*.png' \) -print0 2>/dev/null | sort -z) \
+  | awk -F'|' '!seen[$5]++' >"$catalogue"
 
-rm -rf "$corpus.tmp"
-mkdir -p "$corpus.tmp"
-count=0
-round=1
-while [ "$count" -lt "$wanted" ]; do
-  for entry in "${picked[@]}"; do
-    [ "$count" -lt "$wanted" ] || break
-    source=${entry%%|*}
-    target=${entry#*|}
-    [ "$round" -eq 1 ] || target="${target%.*}-copy$round.${target##*.}"
-    cp "$source" "$corpus.tmp/$target"
-    count=$((count + 1))
+# pick MIN_PIXELS MAX_PIXELS EXTENSION-PATTERN [PATH-PATTERN]: matching catalogue lines.
+pick() {
+  awk -F'|' -v lo="$1" -v hi="$2" -v ext="$3" -v path="${4:-.}" \
+    '$1 >= lo && $1 <= hi && tolower($5) ~ ext && $4 ~ path' "$catalogue"
+}
+
+# fill SET COUNT ROUNDS < lines: copies the pictures into bench/SET; COUNT 0 takes every line
+# ROUNDS times, otherwise lines are taken again until COUNT files are there.
+fill() {
+  local set=$1 count=$2 rounds=$3
+  mapfile -t lines
+  [ ${#lines[@]} -gt 0 ] || { echo "no pictures for $set" >&2; exit 1; }
+  rm -rf "$set.tmp"
+  mkdir -p "$set.tmp"
+  local n=0 round=1
+  while :; do
+    for line in "${lines[@]}"; do
+      if [ "$count" -gt 0 ]; then [ "$n" -lt "$count" ] || break 2; fi
+      IFS='|' read -r _ _ _ source target <<<"$line"
+      [ "$round" -eq 1 ] || target="${target%.*}-copy$round.${target##*.}"
+      cp "$source" "$set.tmp/$target"
+      n=$((n + 1))
+    done
+    round=$((round + 1))
+    if [ "$count" -eq 0 ] && [ "$round" -gt "$rounds" ]; then break; fi
   done
-  round=$((round + 1))
-done
-touch "$corpus.tmp/.complete-$wanted"
-rm -rf "$corpus"
-mv "$corpus.tmp" "$corpus"
-echo "corpus: $count files ($((${#picked[@]})) distinct pictures) in bench/$corpus"
+  rm -rf "$set"
+  mv "$set.tmp" "$set"
+  echo "$set: $n files in bench/$set"
+}
+
+[ -f "corpus/.complete-$wanted" ] || {
+  pick 2000000 15000000 '\.(jpe?g|png)$' '/wallpapers/' | fill corpus "$wanted" 0
+  touch "corpus/.complete-$wanted"
+}
+[ -f corpus-photos/.complete ] || {
+  pick 1500000 5000000 '\.jpe?g$' | fill corpus-photos 0 2
+  touch corpus-photos/.complete
+}
+[ -f corpus-artwork/.complete ] || {
+  pick 1000000 3000000 '\.png$' '/backgrounds/mate/' | fill corpus-artwork 0 1
+  touch corpus-artwork/.complete
+}
+[ -f corpus-mix/.complete ] || {
+  { pick 1500000 5000000 '\.jpe?g$'
+    pick 1000000 3000000 '\.png$' '/backgrounds/mate/'
+    pick 14000000 20000000 '\.jpe?g$'; } | fill corpus-mix 0 1
+  touch corpus-mix/.complete
+}

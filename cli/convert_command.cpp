@@ -6,7 +6,6 @@
 #include <iostream>
 #include <thread>
 
-#include "cli/job_chains.h"
 #include "cli/options.h"
 #include "cli/overwrite_prompt.h"
 #include "cli/parallel_runner.h"
@@ -134,7 +133,7 @@ class ConvertCommand {
     }
     StopRequest::InstallHandlers();
     ParallelRunner runner(settings_.conversion, settings_.jpeg, ChooseJobs(options_), StopRequest::Requested);
-    const std::size_t notTakenUp = runner.Run(plan.files, GroupIntoChains(plan.files), reporter);
+    const std::size_t notTakenUp = runner.Run(plan.files, reporter);
     if (StopRequest::Requested()) {
       reporter.PrintSummary(notTakenUp, "stopped");
       return kExitSignalBase + StopRequest::Signal();

@@ -1,108 +1,81 @@
 #include "cli/parallel_runner.h"
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <exception>
-#include <thread>
+#include <memory>
 
-#include "cli/decode_estimate.h"
-#include "cli/fixed_settings_host.h"
-#include "engine/file_converter.h"
-#include "engine/image_library.h"
+#include "engine/blocking_run_waiter.h"
+#include "engine/run_engine.h"
 
 namespace kolvane {
 
 namespace {
 
-// Memory the files under way may hold together, for each worker. A file that needs more than the
-// whole budget (a 15-megapixel PNG needs about 130 MB) runs while the others wait.
-constexpr std::size_t kMemoryBudgetPerWorker = std::size_t{80} << 20;
-// Free heap memory kept for the next files: returning it costs page faults when it is used again.
-constexpr std::size_t kFreeHeapKept = std::size_t{24} << 20;
+// Converted files are small beside the pictures they come from: queue well ahead, so that one slow
+// file does not leave the other workers idle.
+constexpr std::size_t kQueuedAheadPerWorker = 8;
 
-// Transforms and writes one file; an error of the library or of the write fails this file only.
-// The pipeline lives for this file alone, so its full-size picture is freed when the file ends.
-void ConvertOne(PipelineHost& host, const PlannedFile& file, const JpegParameters& jpeg,
-                ProgressReporter& reporter) {
-  try {
-    TransformPipeline pipeline(host);
-    pipeline.SetPreviewEnabled(false);
-    pipeline.SetReducedDecoding(true);  // the settings stay fixed for the whole run
-    std::string reason;
-    if (TransformAndWrite(pipeline, file.input, file.output, jpeg, &reason) == FileOutcome::Converted)
-      reporter.Converted(file);
-    else
-      reporter.Unreadable(file, reason);
-  } catch (const std::exception& error) {
-    reporter.Failed(file, error.what());
-  } catch (...) {
-    reporter.Failed(file, "unknown error");
+class PlannedRunPolicy : public RunPolicy {
+ public:
+  PlannedRunPolicy(const std::vector<PlannedFile>& files, const ConversionSettings& settings,
+                   const JpegParameters& jpeg, ProgressReporter& reporter)
+      : files_(files), settings_(std::make_shared<const ConversionSettings>(settings)), jpeg_(jpeg),
+        reporter_(reporter) {}
+
+  std::size_t FileCount() override { return files_.size(); }
+
+  std::optional<RunJob> Queue(std::size_t i) override {
+    const PlannedFile& file = files_[i];
+    if (!WritesOutput(file.action)) return std::nullopt;
+    return RunJob{file.input, file.output, settings_, jpeg_};
   }
-}
 
-// The allocator keeps the freed buffers of a file (several MB each) in its heaps for reuse, and
-// would keep one heap per worker: the process would hold what each heap once held at its peak.
-// One heap, with its free pages given back after each file, keeps memory to the budget.
-void UseOneHeap() { mallopt(M_ARENA_MAX, 1); }
-void ReturnFreedMemory() {
-  if (mallinfo2().fordblks > kFreeHeapKept) malloc_trim(0);
-}
+  bool Reach(std::size_t i, ReachedFile* reached) override {
+    if (!reached) return true;
+    const PlannedFile& file = files_[i];
+    ++takenUp_;
+    const ConvertedJpeg converted = reached->TakeConverted();
+    switch (converted.status) {
+      case ConvertedJpeg::Status::Ready:
+        if (const WriteResult written = reached->Write(converted.bytes); written.ok)
+          reporter_.Converted(file);
+        else
+          reporter_.Failed(file, written.error);
+        break;
+      case ConvertedJpeg::Status::Unreadable: reporter_.Unreadable(file, converted.reason); break;
+      case ConvertedJpeg::Status::Failed: reporter_.Failed(file, converted.reason); break;
+    }
+    return true;
+  }
+
+  std::size_t TakenUp() const { return takenUp_; }
+
+ private:
+  const std::vector<PlannedFile>& files_;
+  std::shared_ptr<const ConversionSettings> settings_;
+  JpegParameters jpeg_;
+  ProgressReporter& reporter_;
+  std::size_t takenUp_ = 0;
+};
 
 }  // namespace
 
 ParallelRunner::ParallelRunner(const ConversionSettings& settings, const JpegParameters& jpeg,
                                unsigned workers, std::function<bool()> stopRequested)
-    : settings_(settings),
-      jpeg_(jpeg),
-      workers_(std::max(1u, workers)),
-      stopRequested_(std::move(stopRequested)),
-      budget_(kMemoryBudgetPerWorker * workers_) {}
+    : settings_(settings), jpeg_(jpeg), workers_(std::max(1u, workers)), stopRequested_(std::move(stopRequested)) {}
 
-std::size_t ParallelRunner::Run(const std::vector<PlannedFile>& files, const JobChains& chains,
-                                ProgressReporter& reporter) {
-  nextChain_ = 0;
-  started_ = 0;
-  const auto workers = static_cast<unsigned>(std::min<std::size_t>(workers_, chains.size()));
-  // The library's own threads would compete with the workers for the same processors.
-  if (workers > 1) SetImageLibraryThreads(1);
-  UseOneHeap();
-  std::vector<std::jthread> threads;
-  for (unsigned i = 0; i < workers; ++i)
-    threads.emplace_back([&] { Work(files, chains, reporter); });
-  threads.clear();  // joins
-  std::size_t total = 0;
-  for (const auto& chain : chains) total += chain.size();
-  return total - started_;
-}
-
-std::optional<std::size_t> ParallelRunner::TakeChain(const JobChains& chains) {
-  std::lock_guard lock(queueMutex_);
-  if (nextChain_ >= chains.size() || stopRequested_()) return std::nullopt;
-  return nextChain_++;
-}
-
-bool ParallelRunner::StartFile() {
-  std::lock_guard lock(queueMutex_);
-  if (stopRequested_()) return false;
-  ++started_;
-  return true;
-}
-
-void ParallelRunner::Work(const std::vector<PlannedFile>& files, const JobChains& chains,
-                          ProgressReporter& reporter) {
-  FixedSettingsHost host(settings_);
-  while (const std::optional<std::size_t> chain = TakeChain(chains)) {
-    for (std::size_t index : chains[*chain]) {
-      const PlannedFile& file = files[index];
-      {
-        const BudgetShare share(budget_, EstimateConversionBytes(file.input, settings_.Resize));
-        if (!StartFile()) return;
-        ConvertOne(host, file, jpeg_, reporter);
-      }
-      ReturnFreedMemory();
-    }
-  }
+std::size_t ParallelRunner::Run(const std::vector<PlannedFile>& files, ProgressReporter& reporter) {
+  const auto writing = static_cast<std::size_t>(
+      std::count_if(files.begin(), files.end(), [](const PlannedFile& f) { return WritesOutput(f.action); }));
+  PlannedRunPolicy policy(files, settings_, jpeg_, reporter);
+  BlockingRunWaiter waiter;
+  RunOptions options;
+  options.workers = static_cast<unsigned>(std::min<std::size_t>(workers_, std::max<std::size_t>(1, writing)));
+  options.queuedAheadPerWorker = kQueuedAheadPerWorker;
+  options.stopRequested = stopRequested_;
+  RunEngine engine(options, waiter);
+  const RunOutcome outcome = engine.Drive(policy);
+  if (!outcome.syncError.empty()) reporter.Note(outcome.syncError);
+  return writing - policy.TakenUp();
 }
 
 }  // namespace kolvane

@@ -1,17 +1,116 @@
 #include "engine/batch_run.h"
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/output_naming.h"
 #include "engine/path_display.h"
+#include "engine/run_engine.h"
 #include "engine/supported_images.h"
 #include "platform/file_system.h"
 
 namespace kolvane {
 
-ConversionRun::ConversionRun(TransformPipeline& pipeline, const PipelineHost& settings, const JpegParameters& jpeg,
-                             OverwriteAnswers& answers, ConversionObserver& observer)
-    : pipeline_(pipeline), settings_(settings), jpeg_(jpeg), answers_(answers), observer_(observer) {}
+namespace {
+
+// Files queued ahead of the one shown, for each worker: enough to keep the workers busy, few
+// enough that a settings change soon reaches the files of the run.
+constexpr std::size_t kQueuedAheadPerWorker = 2;
+
+// The window's way of deciding: each file is named when it is queued, with the settings as they
+// stand then; when the run reaches it, it is shown, its overwrite question is asked, and only then
+// is it written. An error ends the run.
+class AskWhenReachedPolicy : public RunPolicy {
+ public:
+  AskWhenReachedPolicy(std::size_t count, std::function<std::string(std::size_t)> inputAt, std::string folder,
+                       const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
+                       ConversionObserver& observer)
+      : count_(count), inputAt_(std::move(inputAt)), folder_(std::move(folder)), settings_(settings), jpeg_(jpeg),
+        answers_(answers), observer_(observer) {}
+
+  std::size_t FileCount() override { return count_; }
+
+  std::optional<RunJob> Queue(std::size_t i) override {
+    Named& named = named_[i];
+    named.input = inputAt_(i);
+    auto settings = std::make_shared<const ConversionSettings>(settings_.CurrentSettings());
+    // The naming may have changed while the run handled events.
+    named.refusal = CheckNamingSettings(settings->FileNames);
+    if (!named.refusal.empty()) return std::nullopt;
+    named.output = BuildOutputPath(folder_, BuildOutputName(named.input, i + 1, settings->FileNames));
+    return RunJob{named.input, named.output, std::move(settings), jpeg_};
+  }
+
+  bool Reach(std::size_t i, ReachedFile* file) override {
+    const auto found = named_.find(i);
+    const Named named = found->second;
+    named_.erase(found);
+    if (!named.refusal.empty()) return Fail(named.input, named.refusal);
+
+    const bool keepGoing = observer_.ShowFile(ShortenPath(named.input), ShortenPath(named.output));
+    if (PathExists(named.output) != PathMissing) {
+      switch (ConfirmOverwrite(named.output)) {
+        case OverwriteAnswer::StopRun: return false;
+        case OverwriteAnswer::Skip: observer_.FileSkipped(named.input, named.output); return keepGoing;
+        case OverwriteAnswer::Write: break;
+      }
+    }
+    const ConvertedJpeg converted = file->TakeConverted();
+    switch (converted.status) {
+      case ConvertedJpeg::Status::Ready:
+        if (const WriteResult written = file->Write(converted.bytes); !written.ok)
+          return Fail(named.input, written.error);
+        observer_.FileConverted(named.input, named.output);
+        break;
+      case ConvertedJpeg::Status::Unreadable: observer_.FileUnreadable(named.input, converted.reason); break;
+      case ConvertedJpeg::Status::Failed: return Fail(named.input, converted.reason);
+    }
+    return keepGoing;
+  }
+
+  bool Failed() const { return failed_; }
+
+ private:
+  struct Named {
+    std::string input;
+    std::string output;
+    std::string refusal;  // the naming settings cannot be used
+  };
+
+  bool Fail(const std::string& input, const std::string& message) {
+    failed_ = true;
+    observer_.RunFailed(input, message);
+    return false;
+  }
+
+  OverwriteAnswer ConfirmOverwrite(const std::string& outputPath) {
+    OverwriteAnswer answer;
+    if (answers_.Standing(answer)) return answer;
+    return answers_.Record(observer_.AskOverwrite(outputPath));
+  }
+
+  std::size_t count_;
+  std::function<std::string(std::size_t)> inputAt_;
+  std::string folder_;
+  const PipelineHost& settings_;
+  const JpegParameters& jpeg_;
+  OverwriteAnswers& answers_;
+  ConversionObserver& observer_;
+  std::map<std::size_t, Named> named_;  // queued and not yet reached
+  bool failed_ = false;
+};
+
+unsigned ProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
+ConversionRun::ConversionRun(const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
+                             ConversionObserver& observer, RunWaiter* waiter, unsigned workers)
+    : settings_(settings), jpeg_(jpeg), answers_(answers), observer_(observer),
+      waiter_(waiter ? *waiter : blockingWaiter_), workers_(workers == 0 ? ProcessorCount() : workers) {}
 
 bool ConversionRun::Start(ConvertScope scope, const std::string& browsedFolder, const SelectedFiles* selection) {
   answers_.Clear();
@@ -31,15 +130,29 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
   std::string folder;
   if (!SettleOutputFolder(browsedFolder, folder)) return false;
 
-  keepGoing_ = true;
-  pipeline_.SetPreviewEnabled(false);
+  std::size_t count = 0;
+  std::function<std::string(std::size_t)> inputAt;
+  std::vector<std::string> files;
   if (scope == ConvertScope::ConvertSelection) {
-    ConvertSelection(selection, folder);
+    // The selection is read one by one when the run comes to each file.
+    count = selection ? selection->Count() : 0;
+    inputAt = [selection](std::size_t i) { return selection->PathAt(i); };
   } else {
-    ConvertFolder(browsedFolder, scope == ConvertScope::ConvertAllRecursively, folder);
+    // The whole list is built first: files written during the run are not picked up.
+    EnumerateImages(browsedFolder, scope == ConvertScope::ConvertAllRecursively, files);
+    count = files.size();
+    inputAt = [&files](std::size_t i) { return files[i]; };
   }
-  keepGoing_ = true;
-  pipeline_.SetPreviewEnabled(true);
+  observer_.SetFileCount(count);
+  if (count == 0) return true;
+
+  AskWhenReachedPolicy policy(count, inputAt, folder, settings_, jpeg_, answers_, observer_);
+  RunOptions options;
+  options.workers = workers_;
+  options.queuedAheadPerWorker = kQueuedAheadPerWorker;
+  RunEngine engine(options, waiter_);
+  const RunOutcome outcome = engine.Drive(policy);
+  if (!outcome.syncError.empty() && !policy.Failed()) observer_.RunFailed(folder, outcome.syncError);
   return true;
 }
 
@@ -56,67 +169,6 @@ bool ConversionRun::SettleOutputFolder(const std::string& browsedFolder, std::st
   }
   observer_.OutputFolderChosen(folder);
   return true;
-}
-
-void ConversionRun::ConvertSelection(const SelectedFiles* selection, const std::string& folder) {
-  const std::size_t count = selection ? selection->Count() : 0;
-  observer_.SetFileCount(count);
-  for (std::size_t i = 0; i < count && keepGoing_; ++i) {
-    if (!ConvertOrEnd(selection->PathAt(i), folder, i + 1)) return;
-  }
-}
-
-void ConversionRun::ConvertFolder(const std::string& browsedFolder, bool recursive, const std::string& folder) {
-  // The whole list is built first: files written during the run are not picked up.
-  std::vector<std::string> files;
-  EnumerateImages(browsedFolder, recursive, files);
-  observer_.SetFileCount(files.size());
-  std::uint64_t index = 0;
-  for (const std::string& file : files) {
-    if (!keepGoing_) return;
-    if (!ConvertOrEnd(file, folder, ++index)) return;
-  }
-}
-
-bool ConversionRun::ConvertOrEnd(const std::string& input, const std::string& folder, std::uint64_t index) {
-  try {
-    return ConvertFile(input, folder, index);
-  } catch (const std::exception& error) {
-    observer_.RunFailed(input, error.what());
-  } catch (...) {
-    observer_.RunFailed(input, "unknown error");
-  }
-  return false;
-}
-
-bool ConversionRun::ConvertFile(const std::string& input, const std::string& folder, std::uint64_t index) {
-  const FileNamesGroup names = settings_.CurrentSettings().FileNames;
-  // The naming may have changed while the run handled events.
-  if (const std::string refusal = CheckNamingSettings(names); !refusal.empty()) throw WriteError(refusal);
-  const std::string outputPath = BuildOutputPath(folder, BuildOutputName(input, index, names));
-
-  keepGoing_ = observer_.ShowFile(ShortenPath(input), ShortenPath(outputPath));
-
-  if (PathExists(outputPath) != PathMissing) {
-    switch (ConfirmOverwrite(outputPath)) {
-      case OverwriteAnswer::StopRun: return false;
-      case OverwriteAnswer::Skip: observer_.FileSkipped(input, outputPath); return true;
-      case OverwriteAnswer::Write: break;
-    }
-  }
-  std::string reason;
-  if (TransformAndWrite(pipeline_, input, outputPath, jpeg_, &reason) == FileOutcome::Unreadable) {
-    observer_.FileUnreadable(input, reason);
-  } else {
-    observer_.FileConverted(input, outputPath);
-  }
-  return true;
-}
-
-OverwriteAnswer ConversionRun::ConfirmOverwrite(const std::string& outputPath) {
-  OverwriteAnswer answer;
-  if (answers_.Standing(answer)) return answer;
-  return answers_.Record(observer_.AskOverwrite(outputPath));
 }
 
 }  // namespace kolvane

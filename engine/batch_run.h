@@ -1,12 +1,15 @@
 #pragma once
 // A conversion run over a selection, a folder or a folder tree, into one output folder. The run
-// talks to its front end only through ConversionObserver.
+// talks to its front end only through ConversionObserver, always on the thread that started it and
+// in run order; the files are converted ahead on the run engine's workers, and each is written only
+// once the run has reached it and its overwrite question is answered.
 
 #include <cstdint>
 #include <string>
 
-#include "engine/file_converter.h"
+#include "engine/blocking_run_waiter.h"
 #include "engine/overwrite_answers.h"
+#include "engine/run_waiter.h"
 #include "engine/transform_pipeline.h"
 #include "settings/jpeg_parameters.h"
 
@@ -53,9 +56,11 @@ class ConversionObserver {
 class ConversionRun {
  public:
   // `settings` is read afresh where the run needs a setting: the output folder at the start, the
-  // naming for every file, "Explore files" at the end. `jpeg` is read for every file written.
-  ConversionRun(TransformPipeline& pipeline, const PipelineHost& settings, const JpegParameters& jpeg,
-                OverwriteAnswers& answers, ConversionObserver& observer);
+  // naming and the transforms for every file when it is queued (a few files ahead of the one
+  // shown), "Explore files" at the end. `jpeg` is read when each file is queued. `waiter` (the
+  // window's keeps handling events) defaults to blocking; `workers` 0 means one per processor.
+  ConversionRun(const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
+                ConversionObserver& observer, RunWaiter* waiter = nullptr, unsigned workers = 0);
 
   // Clears the standing overwrite answers, runs, and opens the output folder when "Explore files"
   // is ticked and the run got past the output folder. Returns the result of Run.
@@ -67,20 +72,14 @@ class ConversionRun {
 
  private:
   bool SettleOutputFolder(const std::string& browsedFolder, std::string& folder);
-  void ConvertSelection(const SelectedFiles* selection, const std::string& folder);
-  void ConvertFolder(const std::string& browsedFolder, bool recursive, const std::string& folder);
-  // Converts one file; false when the user chose to stop the whole run.
-  bool ConvertFile(const std::string& input, const std::string& folder, std::uint64_t index);
-  // Runs ConvertFile, turning an error into the end of the run. False when the run is to end.
-  bool ConvertOrEnd(const std::string& input, const std::string& folder, std::uint64_t index);
-  OverwriteAnswer ConfirmOverwrite(const std::string& outputPath);
 
-  TransformPipeline& pipeline_;
   const PipelineHost& settings_;
   const JpegParameters& jpeg_;
   OverwriteAnswers& answers_;
   ConversionObserver& observer_;
-  bool keepGoing_ = true;
+  BlockingRunWaiter blockingWaiter_;
+  RunWaiter& waiter_;
+  unsigned workers_;
 };
 
 }  // namespace kolvane

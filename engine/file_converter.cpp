@@ -1,21 +1,36 @@
 #include "engine/file_converter.h"
 
+#include "engine/fixed_settings_host.h"
+#include "engine/image_library.h"
 #include "engine/jpeg_writer.h"
-#include "platform/atomic_file.h"
+#include "engine/transform_pipeline.h"
 
 namespace kolvane {
 
-FileOutcome TransformAndWrite(TransformPipeline& pipeline, const std::string& input, const std::string& output,
-                              const JpegParameters& jpeg, std::string* unreadableReason) {
-  // The input is read whole before anything is written, so converting a file onto itself is safe.
-  if (!pipeline.LoadCurrentImage(input)) {
-    if (unreadableReason) *unreadableReason = pipeline.LastLoadFailure();
-    return FileOutcome::Unreadable;
+ConvertedJpeg ConvertToJpeg(const std::string& input, const ConversionSettings& settings,
+                            const JpegParameters& jpeg) {
+  ConvertedJpeg converted;
+  try {
+    FixedSettingsHost host(settings);
+    TransformPipeline pipeline(host);
+    pipeline.SetPreviewEnabled(false);
+    pipeline.SetReducedDecoding(true);  // the settings are fixed for this file
+    pipeline.SetStagesKept(false);
+    if (!pipeline.LoadCurrentImage(input)) {
+      converted.status = ConvertedJpeg::Status::Unreadable;
+      converted.reason = pipeline.LastLoadFailure();
+      return converted;
+    }
+    converted.bytes = EncodeJpeg(*pipeline.FinalImage(), jpeg);
+    converted.status = ConvertedJpeg::Status::Ready;
+  } catch (const std::exception& error) {
+    converted.status = ConvertedJpeg::Status::Failed;
+    converted.reason = LibraryErrorText(error.what());
+  } catch (...) {
+    converted.status = ConvertedJpeg::Status::Failed;
+    converted.reason = "unknown error";
   }
-  const std::string bytes = EncodeJpeg(*pipeline.FinalImage(), jpeg);
-  const WriteResult written = WriteFileAtomically(output, bytes);
-  if (!written.ok) throw WriteError(written.error);
-  return FileOutcome::Converted;
+  return converted;
 }
 
 }  // namespace kolvane

@@ -1,29 +1,23 @@
 #pragma once
-// Converting one file: load it through the pipeline at full size and write the final image as JPEG.
+// Converting one file to JPEG bytes in memory: load it (decoded reduced where its format allows),
+// run the transforms, encode. Writing is the run's business, so that it happens in run order.
 
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
-#include "engine/transform_pipeline.h"
+#include "settings/conversion_settings.h"
 #include "settings/jpeg_parameters.h"
 
 namespace kolvane {
 
-// An output that could not be written; ends a run like an error of the image library.
-class WriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+struct ConvertedJpeg {
+  enum class Status { Ready, Unreadable, Failed };
+  Status status = Status::Failed;
+  std::string bytes;   // the JPEG file, when Ready
+  std::string reason;  // why not, otherwise: the input cannot be read, or an error of the library
 };
 
-enum class FileOutcome { Converted, Unreadable };
-
-// Loads `input` as the pipeline's current image (previews must be off) and writes FinalImage to
-// `output` as JPEG with `jpeg`, replacing an existing file only once the new one is complete.
-// An input that cannot be read gives Unreadable and writes nothing. Errors of the image library
-// while transforming, and WriteError, pass to the caller.
-FileOutcome TransformAndWrite(TransformPipeline& pipeline, const std::string& input,
-                              const std::string& output, const JpegParameters& jpeg,
-                              std::string* unreadableReason = nullptr);
+// Never throws for the file's sake: every error of the library becomes Failed with its text.
+ConvertedJpeg ConvertToJpeg(const std::string& input, const ConversionSettings& settings,
+                            const JpegParameters& jpeg);
 
 }  // namespace kolvane

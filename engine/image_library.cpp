@@ -3,8 +3,10 @@
 #include <Magick++.h>
 #include <magick/policy.h>
 #include <magick/resource_.h>
+#include <magick/client.h>
 
 #include <mutex>
+#include <regex>
 
 namespace kolvane {
 
@@ -53,6 +55,27 @@ void InitializeImageLibrary(const char* argv0) {
 
 void SetImageLibraryThreads(unsigned threads) {
   MagickCore::SetMagickResourceLimit(MagickCore::ThreadResource, threads == 0 ? 1 : threads);
+}
+
+unsigned ImageLibraryThreads() {
+  return static_cast<unsigned>(MagickCore::GetMagickResourceLimit(MagickCore::ThreadResource));
+}
+
+std::string LibraryErrorText(std::string message) {
+  if (const char* client = MagickCore::GetClientName(); client && *client) {
+    const std::string prefix = std::string(client) + ": ";
+    if (message.starts_with(prefix)) message.erase(0, prefix.size());
+  }
+  // The made-up name comes quoted ("`input.gif'"), the library's source location after an "@",
+  // both at times in brackets after the reason.
+  static const std::regex madeUpName("`" + std::string(kLibraryFileNameStem) + "[^']*'");
+  static const std::regex location(R"( ?@ (error|warning)/[^ )]*)");
+  static const std::regex emptyBrackets(R"( ?\( *\))");
+  message = std::regex_replace(message, madeUpName, "");
+  message = std::regex_replace(message, location, "");
+  message = std::regex_replace(message, emptyBrackets, "");
+  while (!message.empty() && message.back() == ' ') message.pop_back();
+  return message;
 }
 
 }  // namespace kolvane

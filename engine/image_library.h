@@ -1,5 +1,8 @@
 #pragma once
-// Start-up of the image library: security policy and resource limits.
+// Start-up of the image library: security policy and resource limits; its error texts.
+
+#include <string>
+#include <string_view>
 
 namespace kolvane {
 
@@ -11,5 +14,14 @@ void InitializeImageLibrary(const char* argv0 = nullptr);
 
 // Number of threads the library's own operations may use (workers of a parallel run set 1).
 void SetImageLibraryThreads(unsigned threads);
+unsigned ImageLibraryThreads();
+
+// The name under which a file's bytes are handed to the library ("input" and the extension): its
+// messages would name it, and not the real file.
+inline constexpr std::string_view kLibraryFileNameStem = "input";
+
+// An error text of the library fit to follow the real file's name: without the program's name
+// in front (the library adds it) and without the made-up file name.
+std::string LibraryErrorText(std::string message);
 
 }  // namespace kolvane

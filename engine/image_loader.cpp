@@ -1,13 +1,14 @@
 #include "engine/image_loader.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <magick/blob.h>
+#include <magick/exception.h>
+#include <magick/list.h>
 
+#include <memory>
+
+#include "engine/image_library.h"
 #include "engine/supported_images.h"
+#include "platform/mapped_file.h"
 
 namespace kolvane {
 
@@ -18,10 +19,12 @@ namespace fs = std::filesystem;
 // A Photo CD keeps its resolutions as "frames"; the first would be a thumbnail.
 constexpr std::size_t kPhotoCdMagicOffset = 2048;
 constexpr std::string_view kPhotoCdMagic = "PCD_IPI";
+constexpr std::string_view kJpegMagic = "\xFF\xD8\xFF";
 
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
+// The library's own message for a failed read names the made-up file; the caller names the real one.
+class LoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 bool Fail(LoadFailure* failure, std::string reason) {
@@ -29,55 +32,12 @@ bool Fail(LoadFailure* failure, std::string reason) {
   return false;
 }
 
-bool ReadAll(int fd, std::size_t expected, FileBytes& bytes) {
-  std::size_t capacity = expected > 0 ? expected : 64 * 1024;
-  bytes.data.reset(new char[capacity]);
-  bytes.size = 0;
-  for (;;) {
-    if (bytes.size == capacity) {
-      // The file grew while being read; keep going.
-      std::unique_ptr<char[]> larger(new char[capacity * 2]);
-      std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-      bytes.data = std::move(larger);
-      capacity *= 2;
-    }
-    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return true;
-    bytes.size += static_cast<std::size_t>(n);
-  }
+bool IsPhotoCd(std::string_view bytes) {
+  return bytes.size() >= kPhotoCdMagicOffset + kPhotoCdMagic.size() &&
+         bytes.substr(kPhotoCdMagicOffset, kPhotoCdMagic.size()) == kPhotoCdMagic;
 }
 
-// Opens without following the name's special characters and without blocking on a FIFO or device.
-bool ReadRegularFile(const fs::path& path, FileBytes& bytes, LoadFailure* failure) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Fail(failure, std::string("cannot open: ") + std::strerror(errno));
-  struct stat info{};
-  bool ok = ::fstat(fd, &info) == 0;
-  if (ok && !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return Fail(failure, "not a regular file");
-  }
-  ok = ok && ReadAll(fd, static_cast<std::size_t>(info.st_size), bytes);
-  const int readErrno = errno;
-  ::close(fd);
-  if (!ok) return Fail(failure, std::string("cannot read: ") + std::strerror(readErrno));
-  if (bytes.size == 0) return Fail(failure, "empty file");
-  return true;
-}
-
-bool IsPhotoCd(const FileBytes& bytes) {
-  return bytes.size >= kPhotoCdMagicOffset + kPhotoCdMagic.size() &&
-         std::string_view(bytes.data.get() + kPhotoCdMagicOffset, kPhotoCdMagic.size()) == kPhotoCdMagic;
-}
-
-bool IsJpeg(const FileBytes& bytes) {
-  return bytes.size >= 3 && static_cast<unsigned char>(bytes.data[0]) == 0xFF &&
-         static_cast<unsigned char>(bytes.data[1]) == 0xD8 && static_cast<unsigned char>(bytes.data[2]) == 0xFF;
-}
+bool IsJpeg(std::string_view bytes) { return bytes.substr(0, kJpegMagic.size()) == kJpegMagic; }
 
 // Formats without a signature (TGA) are known only by their extension. The library gets a made-up
 // name with the file's extension when it is one of ours, so nothing in the real name (":", "[0]",
@@ -85,13 +45,7 @@ bool IsJpeg(const FileBytes& bytes) {
 // decides over the extension.
 std::string FormatHintName(const fs::path& path) {
   const std::string extension = path.extension().string();
-  return IsSupportedImage(extension) ? "input" + extension : "input";
-}
-
-Magick::Blob TakeBlob(FileBytes& bytes) {
-  Magick::Blob blob;
-  blob.updateNoCopy(bytes.data.release(), bytes.size, Magick::Blob::NewAllocator);
-  return blob;
+  return std::string(kLibraryFileNameStem) + (IsSupportedImage(extension) ? extension : "");
 }
 
 void PrepareRead(Magick::Image& image, const std::string& hintName, bool firstFrameOnly) {
@@ -103,13 +57,45 @@ void PrepareRead(Magick::Image& image, const std::string& hintName, bool firstFr
   }
 }
 
+// The library's reason, with its details unless they only name the made-up file.
+std::string DescribeLibraryError(const MagickCore::ExceptionInfo& exception) {
+  std::string message = exception.reason ? exception.reason : "the image library failed";
+  if (exception.description && *exception.description) message += std::string(" (") + exception.description + ")";
+  return LibraryErrorText(message);
+}
+
+using ExceptionHolder = std::unique_ptr<MagickCore::ExceptionInfo, decltype(&MagickCore::DestroyExceptionInfo)>;
+
+// Decodes (or, for `pingOnly`, reads the header of) the first frame of `bytes` straight from the
+// caller's memory into `image`, with the options already set on it. Warnings are dropped; an
+// error throws LoadError.
+void DecodeInPlace(Magick::Image& image, std::string_view bytes, bool pingOnly) {
+  ExceptionHolder exception(MagickCore::AcquireExceptionInfo(), &MagickCore::DestroyExceptionInfo);
+  MagickCore::ImageInfo* info = image.imageInfo();
+  MagickCore::Image* decoded = pingOnly ? MagickCore::PingBlob(info, bytes.data(), bytes.size(), exception.get())
+                                        : MagickCore::BlobToImage(info, bytes.data(), bytes.size(), exception.get());
+  if (decoded && decoded->next) {
+    MagickCore::DestroyImageList(MagickCore::SplitImageList(decoded));
+  }
+  if (exception->severity >= MagickCore::ErrorException) {
+    if (decoded) MagickCore::DestroyImageList(decoded);
+    throw LoadError(DescribeLibraryError(*exception));
+  }
+  if (!decoded) throw LoadError("no picture in the file");
+  image.replaceImage(decoded);
+}
+
+Size SizeOf(const Magick::Image& image) {
+  return {static_cast<std::uint32_t>(image.columns()), static_cast<std::uint32_t>(image.rows())};
+}
+
 // Asks the JPEG decoder for the smallest scale that still covers what the pipeline scales to.
-void ApplyDecodeHint(Magick::Image& image, const Magick::Blob& blob, const std::string& hintName,
+void ApplyDecodeHint(Magick::Image& image, std::string_view bytes, const std::string& hintName,
                      const DecodeTarget& target, Size& fullSize) {
   Magick::Image header;
   PrepareRead(header, hintName, true);
-  header.ping(blob);
-  fullSize = {static_cast<std::uint32_t>(header.columns()), static_cast<std::uint32_t>(header.rows())};
+  DecodeInPlace(header, bytes, true);
+  fullSize = SizeOf(header);
   if (const std::optional<Size> wanted = target(fullSize)) {
     if (wanted->width > 0 && wanted->height > 0 && wanted->width < fullSize.width &&
         wanted->height < fullSize.height) {
@@ -121,25 +107,28 @@ void ApplyDecodeHint(Magick::Image& image, const Magick::Blob& blob, const std::
 }  // namespace
 
 std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarget& target, LoadFailure* failure) {
-  FileBytes bytes;
-  if (!ReadRegularFile(path, bytes, failure)) return std::nullopt;
-  const bool photoCd = IsPhotoCd(bytes);
-  const bool jpeg = IsJpeg(bytes);
+  std::string reason;
+  const std::unique_ptr<MappedFile> file = MappedFile::Open(path, kMaxInputFileBytes, reason);
+  if (!file) {
+    Fail(failure, reason);
+    return std::nullopt;
+  }
+  const std::string_view bytes = file->Bytes();
   const std::string hintName = FormatHintName(path);
-  const Magick::Blob blob = TakeBlob(bytes);
   try {
     LoadedImage loaded;
-    PrepareRead(loaded.image, hintName, !photoCd);
-    if (jpeg && target) ApplyDecodeHint(loaded.image, blob, hintName, target, loaded.fullSize);
-    loaded.image.read(blob);
+    PrepareRead(loaded.image, hintName, !IsPhotoCd(bytes));
+    if (IsJpeg(bytes) && target) ApplyDecodeHint(loaded.image, bytes, hintName, target, loaded.fullSize);
+    DecodeInPlace(loaded.image, bytes, false);
+    if (file->Changed()) {
+      Fail(failure, "the file was cut short while it was read");
+      return std::nullopt;
+    }
     if (loaded.image.columns() == 0 || loaded.image.rows() == 0) {
       Fail(failure, "no picture in the file");
       return std::nullopt;
     }
-    if (loaded.fullSize.width == 0) {
-      loaded.fullSize = {static_cast<std::uint32_t>(loaded.image.columns()),
-                         static_cast<std::uint32_t>(loaded.image.rows())};
-    }
+    if (loaded.fullSize.width == 0) loaded.fullSize = SizeOf(loaded.image);
     return loaded;
   } catch (const std::exception& error) {
     Fail(failure, error.what());

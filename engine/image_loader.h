@@ -4,6 +4,7 @@
 
 #include <Magick++.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,6 +13,10 @@
 #include "engine/geometry.h"
 
 namespace kolvane {
+
+// Larger files are refused before anything is read: above what a camera picture or a scanned TIFF
+// takes, and far below what a file that only claims to be an image (a sparse file) could make us do.
+constexpr std::uint64_t kMaxInputFileBytes = std::uint64_t{2} << 30;
 
 struct LoadedImage {
   Magick::Image image;
@@ -26,7 +31,8 @@ struct LoadFailure {
   std::string reason;
 };
 
-// Reads the first frame of the file. Warnings of the library never fail a load; a file that is not
+// Reads the first frame of the file, straight from a mapping of it: only the parts the decoder
+// touches are read (the first page of a multi-page TIFF, not the rest). Warnings of the library never fail a load; a file that is not
 // a regular file, cannot be opened, is not one of the supported formats, is too large, or yields
 // no picture (0 x 0) fails with a reason.
 std::optional<LoadedImage> LoadImageFile(const std::filesystem::path& path,

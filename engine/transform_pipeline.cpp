@@ -118,18 +118,28 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
 void TransformPipeline::RunPipeline(PipelineStage from) {
   if (from == FromResize) {
     if (!current_) return;
-    resized_ = IndependentCopy(*current_);
+    resized_ = NextStage(current_);
     ResizeStep(*resized_, host_.CurrentSettings());
   }
   if (from <= FromBorder) {
     if (!resized_) return;
-    bordered_ = IndependentCopy(*resized_);
+    bordered_ = NextStage(resized_);
     ApplyBorder(*bordered_, host_.CurrentSettings().Border);
   }
   if (!bordered_) return;
-  final_ = IndependentCopy(*bordered_);
+  final_ = NextStage(bordered_);
   ApplyRotationAndColour(*final_, host_.CurrentSettings());
   if (previewEnabled_) host_.DrawPreview(*final_);
+}
+
+Magick::Image TransformPipeline::NextStage(std::optional<Magick::Image>& previous) const {
+  if (stagesKept_) return IndependentCopy(*previous);
+  // The library shares pixels between copies; once the earlier stage lets go of them, the step
+  // works on (or replaces) the only reference, and the earlier picture is freed as soon as it can.
+  Magick::Image taken = *previous;
+  previous.reset();
+  taken.quiet(true);
+  return taken;
 }
 
 void TransformPipeline::ResizeStep(Magick::Image& image, const ConversionSettings& settings) const {

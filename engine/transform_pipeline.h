@@ -48,6 +48,11 @@ class TransformPipeline {
   // do not change between files (the command line).
   void SetReducedDecoding(bool enabled) { reducedDecoding_ = enabled; }
 
+  // With stages not kept, each stage takes over the picture of the one before instead of copying
+  // it, so a run holds one full-size picture at a time; only FinalImage remains, and RunPipeline
+  // can then only start from FromResize after a load. Meant for converting one file and no more.
+  void SetStagesKept(bool kept) { stagesKept_ = kept; }
+
   // Why the last LoadCurrentImage failed.
   const std::string& LastLoadFailure() const { return lastLoadFailure_.reason; }
 
@@ -58,10 +63,13 @@ class TransformPipeline {
 
  private:
   void ResizeStep(Magick::Image& image, const ConversionSettings& settings) const;
+  // The picture a stage starts from: a copy of the stage before, or that stage's own picture.
+  Magick::Image NextStage(std::optional<Magick::Image>& previous) const;
 
   PipelineHost& host_;
   bool previewEnabled_ = true;
   bool reducedDecoding_ = false;
+  bool stagesKept_ = true;
   LoadFailure lastLoadFailure_;
   std::optional<Magick::Image> current_;
   Size currentFullSize_;  // what the resize step sizes from; CurrentImage may be decoded reduced

@@ -1,15 +1,25 @@
 #include "platform/atomic_file.h"
 
-#include <cerrno>
-#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace kolvane {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Temporary files are named ".NAME.kolvane-XXXXXX" beside the target NAME.
+constexpr std::string_view kTempMarker = ".kolvane-";
+constexpr std::size_t kTempSuffixLength = 6;  // the XXXXXX that mkostemp fills in
 
 std::string SystemReason(const std::string& what, const fs::path& path) {
   return what + " \"" + path.string() + "\": " + std::strerror(errno);
@@ -43,33 +53,92 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The target a temporary file was made for, or empty when the name is not one of ours.
+std::string TargetOfTempName(const std::string& name) {
+  if (name.size() < 1 + kTempMarker.size() + kTempSuffixLength || name[0] != '.') return {};
+  const std::size_t marker = name.size() - kTempSuffixLength - kTempMarker.size();
+  if (name.compare(marker, kTempMarker.size(), kTempMarker) != 0) return {};
+  return name.substr(1, marker - 1);
+}
+
+// Temporary files found in each folder, by target name. A folder is listed once per process, when
+// the first file is written into it, so that writing many files into a large folder stays linear.
+class LeftoverIndex {
+ public:
+  std::vector<fs::path> TakeFor(const fs::path& folder, const std::string& targetName) {
+    std::lock_guard lock(mutex_);
+    const std::string key = folder.string();
+    auto listed = folders_.find(key);
+    if (listed == folders_.end()) listed = folders_.emplace(key, List(folder)).first;
+    std::vector<fs::path> found;
+    if (const auto entry = listed->second.find(targetName); entry != listed->second.end()) {
+      found = std::move(entry->second);
+      listed->second.erase(entry);
+    }
+    return found;
+  }
+
+ private:
+  using ByTarget = std::unordered_map<std::string, std::vector<fs::path>>;
+
+  static ByTarget List(const fs::path& folder) {
+    ByTarget byTarget;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return byTarget;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (std::string target = TargetOfTempName(name); !target.empty())
+        byTarget[std::move(target)].push_back(folder / name);
+    }
+    ::closedir(dir);
+    return byTarget;
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, ByTarget> folders_;
+};
+
+// A writer holds a lock on its temporary file until it is renamed; a file nobody holds is what a
+// killed writer left behind.
+void RemoveDeadLeftovers(const fs::path& folder, const std::string& targetName) {
+  static LeftoverIndex index;
+  for (const fs::path& leftover : index.TakeFor(folder, targetName)) {
+    const int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(leftover.c_str());
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
-WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
+WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes, Durability durability) {
   const fs::path target = ResolveTarget(requested);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temp = (folder / ("." + target.filename().string() + ".kolvane-XXXXXX")).string();
+  const std::string targetName = target.filename().string();
+  RemoveDeadLeftovers(folder, targetName);
+  std::string temp = (folder / ("." + targetName + std::string(kTempMarker) + "XXXXXX")).string();
 
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return {false, SystemReason("cannot create a file in", folder)};
+  ::flock(fd, LOCK_EX);  // released when closed
 
   struct stat existing{};
-  const mode_t mode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
-                          ? (existing.st_mode & 07777)
-                          : (0666 & ~CurrentUmask());
+  const bool replaces = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  const mode_t mode = replaces ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
+  const bool sync = replaces || durability == Durability::SyncNow;
   WriteResult result;
-  if (!WriteAll(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fdatasync(fd) != 0) {
+  if (!WriteAll(fd, bytes) || ::fchmod(fd, mode) != 0 || (sync && ::fdatasync(fd) != 0)) {
     result.error = SystemReason("cannot write", target);
   }
-  if (::close(fd) != 0 && result.error.empty()) result.error = SystemReason("cannot write", target);
   if (result.error.empty() && ::rename(temp.c_str(), target.c_str()) != 0) {
     result.error = SystemReason("cannot replace", target);
   }
-  if (!result.error.empty()) {
-    ::unlink(temp.c_str());
-    return result;
-  }
-  result.ok = true;
+  if (!result.error.empty()) ::unlink(temp.c_str());
+  if (::close(fd) != 0 && result.error.empty()) result.error = SystemReason("cannot write", target);
+  result.ok = result.error.empty();
   return result;
 }
 

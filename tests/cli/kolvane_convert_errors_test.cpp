@@ -54,6 +54,22 @@ TEST_F(KolvaneConvertErrors, UnreadableFileIsReportedCountedAndTheRunGoesOn) {
   }
 }
 
+TEST_F(KolvaneConvertErrors, ALibraryErrorNamesTheRealFileOnce) {
+  const fs::path bad = in / "broken.gif";
+  WriteText(bad, "GIF89a\x01\x00\x01");
+  const ProcessResult r = program.Run({"-o", out.string(), bad.string()});
+  EXPECT_EQ(r.exitStatus, 1);
+  const std::string prefix = "kolvane-convert: " + bad.string() + ": cannot be read: ";
+  const std::size_t line = r.err.find(prefix);
+  ASSERT_NE(line, std::string::npos) << r.err;
+  const std::string reason = r.err.substr(line + prefix.size(), r.err.find('\n', line) - line - prefix.size());
+  EXPECT_GT(reason.size(), 1u) << r.err;
+  EXPECT_EQ(reason.find("kolvane-convert"), std::string::npos) << r.err;
+  EXPECT_EQ(reason.find("input"), std::string::npos) << r.err;
+  EXPECT_EQ(reason.find("broken.gif"), std::string::npos) << r.err;
+  EXPECT_EQ(reason.find(" @ "), std::string::npos) << r.err;  // no place in the library's source
+}
+
 TEST_F(KolvaneConvertErrors, FileThatCannotBeWrittenFailsAloneAndIsReported) {
   WriteImage(MakeGradientImage(16, 16), in / "other.png");
   fs::create_directories(out / "good.jpg");  // a folder where the output should go

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "cli/job_chains.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -137,33 +136,6 @@ TEST(RunPlan, QuestionTellsWhenAnEarlierFileOfTheRunWritesTheOutput) {
 
   EXPECT_EQ(asked, (std::vector<std::pair<std::string, bool>>{{"a.jpg", true}, {"b.jpg", false}}));
   EXPECT_EQ(ActionsOf(plan), (std::vector{PlannedAction::Convert, PlannedAction::Skip, PlannedAction::Skip}));
-}
-
-PlannedFile Job(const fs::path& input, const fs::path& output, PlannedAction action = PlannedAction::Convert) {
-  PlannedFile file;
-  file.input = input.string();
-  file.output = output.string();
-  file.action = action;
-  return file;
-}
-
-TEST(JobChains, FilesTouchingOneFileOnDiskRunInOrderOnOneChain) {
-  TempDir temp;
-  Touch(temp / "in/e.png");
-  fs::create_directories(temp / "out");
-  fs::create_symlink(temp / "in/e.png", temp / "out/link.jpg");
-  const std::vector<PlannedFile> files = {
-      Job(temp / "in/a.gif", temp / "out/a.jpg"),
-      Job(temp / "in/c.png", temp / "out/c.jpg"),
-      Job(temp / "in/a.png", temp / "out/./a.jpg", PlannedAction::Overwrite),  // same output, other spelling
-      Job(temp / "out/c.jpg", temp / "out/d.jpg"),                            // reads what file 1 writes
-      Job(temp / "in/skipped.png", temp / "out/a.jpg", PlannedAction::Skip),  // touches nothing
-      Job(temp / "in/e.png", temp / "out/e.jpg"),
-      Job(temp / "in/f.png", temp / "out/link.jpg", PlannedAction::Overwrite),  // writes file 5's input
-      Job(temp / "in/g.png", temp / "out/g.jpg"),
-  };
-
-  EXPECT_EQ(GroupIntoChains(files), (JobChains{{0, 2}, {1, 3}, {5, 6}, {7}}));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 
+#include "cli/convert_process.h"
 #include "engine/batch_run.h"
+#include "settings/settings_file.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -33,8 +36,6 @@ class ScriptedObserver : public ConversionObserver {
   std::vector<std::string> questions;
   std::uint64_t fileCount = 0;
   std::string chosenFolder, refusal, failedFile, failure, explored;
-  bool previewEnabledDuringShow = true;
-  const TransformPipeline* pipeline = nullptr;
 
   void RunRefused(const std::string& message) override { refusal = message; }
   bool ConfirmCreateFolder(const std::string& folder) override {
@@ -45,7 +46,6 @@ class ScriptedObserver : public ConversionObserver {
   void SetFileCount(std::uint64_t count) override { fileCount = count; }
   bool ShowFile(const std::string& from, const std::string& to) override {
     shown.push_back(from + " -> " + to);
-    if (pipeline) previewEnabledDuringShow = pipeline->PreviewEnabled();
     return cancelFromShow == 0 || static_cast<int>(shown.size()) < cancelFromShow;
   }
   OverwriteChoice AskOverwrite(const std::string& path) override {
@@ -83,7 +83,6 @@ class BatchRunTest : public testing::Test {
     fs::create_directory(in());
     fs::create_directory(out());
     settings.settings.FileNames.Folder = out();
-    observer.pipeline = &pipeline;
   }
   std::string in() const { return (dir / "in").string(); }
   std::string out() const { return (dir / "out").string(); }
@@ -97,13 +96,13 @@ class BatchRunTest : public testing::Test {
   }
   bool IsOld(const std::string& name) { return ReadText(fs::path(out()) / name) == "old"; }
   bool Start(ConvertScope scope = ConvertScope::ConvertAll, const SelectedFiles* selection = nullptr) {
-    ConversionRun run(pipeline, settings, jpeg, answers, observer);
+    ConversionRun run(settings, jpeg, answers, observer, nullptr, workers);
     return run.Start(scope, in(), selection);
   }
 
   TempDir dir;
   FixedSettings settings;
-  TransformPipeline pipeline{settings};
+  unsigned workers = 0;
   JpegParameters jpeg;
   OverwriteAnswers answers;
   ScriptedObserver observer;
@@ -120,8 +119,6 @@ TEST_F(BatchRunTest, ConvertsAFolderWithProgressAndOpensTheOutput) {
   EXPECT_EQ(observer.chosenFolder, out());
   EXPECT_EQ(observer.explored, out());
   EXPECT_TRUE(observer.failure.empty());
-  EXPECT_FALSE(observer.previewEnabledDuringShow);
-  EXPECT_TRUE(pipeline.PreviewEnabled());
   Magick::Image written((fs::path(out()) / "a.jpg").string());
   EXPECT_EQ(written.magick(), "JPEG");
 }
@@ -169,11 +166,88 @@ TEST_F(BatchRunTest, OverwriteAnswersAndTheirStandingForms) {
 
 TEST_F(BatchRunTest, CancelStopsBeforeTheFileAfterTheOneWhereItIsSeen) {
   for (const char* name : {"1.png", "2.png", "3.png", "4.png", "5.png"}) Image(name);
-  observer.cancelFromShow = 2;  // clicked during file 1, seen when file 2 is taken up
   settings.settings.FileNames.ExploreFiles = true;
+  // Files converted ahead of the one shown are never written once the run is cancelled.
+  for (unsigned count : {1u, 2u, 8u}) {
+    fs::remove_all(out());
+    observer = ScriptedObserver{};
+    observer.cancelFromShow = 2;  // clicked during file 1, seen when file 2 is taken up
+    workers = count;
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"create? " + out(), "wrote 1.jpg", "wrote 2.jpg"}))
+        << count;
+    EXPECT_EQ(observer.explored, out());
+    EXPECT_FALSE(fs::exists(fs::path(out()) / "3.jpg"));
+  }
+}
+
+TEST_F(BatchRunTest, ManyWorkersStillAskAndWriteInRunOrder) {
+  for (int i = 1; i <= 8; ++i) Image(std::to_string(i) + ".png");
+  for (const char* name : {"2.jpg", "4.jpg", "5.jpg", "7.jpg"}) OldOutput(name);
+  observer.choices = {OverwriteChoice::Yes, OverwriteChoice::No, OverwriteChoice::Yes, OverwriteChoice::No};
+  workers = 8;
   EXPECT_TRUE(Start());
-  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote 1.jpg", "wrote 2.jpg"}));
-  EXPECT_EQ(observer.explored, out());
+  EXPECT_EQ(observer.questions, (std::vector<std::string>{"2.jpg", "4.jpg", "5.jpg", "7.jpg"}));
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote 1.jpg", "wrote 2.jpg", "wrote 3.jpg", "skipped 4.jpg",
+                                                       "wrote 5.jpg", "wrote 6.jpg", "skipped 7.jpg", "wrote 8.jpg"}));
+  EXPECT_EQ(observer.shown.size(), 8u);
+  EXPECT_TRUE(IsOld("4.jpg"));
+  EXPECT_TRUE(IsOld("7.jpg"));
+}
+
+// Pictures that take each path of a conversion: a JPEG decoded reduced, a PNG, a grey GIF, with
+// a crop, a border and a rotation.
+void WriteVariedPictures(const fs::path& folder) {
+  WriteImage(MakeGradientImage(1600, 1200), folder / "camera.jpg");
+  WriteImage(MakeGradientImage(900, 700), folder / "drawing.png");
+  Magick::Image grey = MakeGradientImage(300, 500);
+  grey.type(Magick::GrayscaleType);
+  WriteImage(grey, folder / "grey.gif");
+  WriteText(folder / "broken.png", "not a picture");
+}
+
+ConversionSettings VariedSettings() {
+  ConversionSettings s;
+  ResetSettings(s);
+  s.Resize.EnableResize = s.Resize.EnableWidth = s.Resize.EnableHeight = true;
+  s.Resize.Width = 400;
+  s.Resize.Height = 280;
+  s.Resize.DoNothing = false;
+  s.Resize.DoCrop = true;
+  s.Border.EnableBorder = true;
+  s.Border.Width = 3;
+  s.Rotate = Rotate90;
+  return s;
+}
+
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename()] = ReadText(entry.path());
+  return files;
+}
+
+TEST_F(BatchRunTest, WritesTheBytesOfTheCommandLineWhateverTheWorkers) {
+  WriteVariedPictures(in());
+  settings.settings = VariedSettings();
+  jpeg.Compress = 60;
+  std::map<std::string, std::string> byWorkers[2];
+  for (unsigned i = 0; i < 2; ++i) {
+    const fs::path folder = dir / ("window-" + std::to_string(i));
+    settings.settings.FileNames.Folder = folder.string();
+    workers = i == 0 ? 1 : 6;
+    ASSERT_TRUE(Start());
+    byWorkers[i] = FilesIn(folder);
+  }
+  EXPECT_EQ(byWorkers[0].size(), 3u);
+  EXPECT_EQ(byWorkers[0], byWorkers[1]);
+
+  const fs::path settingsFile = dir / "same.atg";
+  ASSERT_TRUE(SaveSettings(settingsFile, VariedSettings()));
+  ASSERT_TRUE(SaveJpegSettings(settingsFile, jpeg));
+  test::ConvertProcess program(dir.path());
+  const test::ProcessResult r = program.Run({"-s", settingsFile.string(), "-o", (dir / "cli").string(), in()});
+  EXPECT_EQ(r.exitStatus, 1) << r.err;  // the broken file
+  EXPECT_EQ(FilesIn(dir / "cli"), byWorkers[0]);
 }
 
 TEST_F(BatchRunTest, IndexesCountEveryFileAcrossSubFolders) {
@@ -236,7 +310,6 @@ TEST_F(BatchRunTest, AnErrorEndsTheRunAndIsReported) {
   EXPECT_FALSE(observer.failure.empty());
   EXPECT_FALSE(fs::exists(fs::path(out()) / "3.jpg"));
   EXPECT_EQ(observer.explored, out());
-  EXPECT_TRUE(pipeline.PreviewEnabled());
 }
 
 TEST_F(BatchRunTest, RefusesASlashInTheNamingBeforeConverting) {

@@ -16,6 +16,7 @@
 #include "engine/batch_run.h"
 #include "engine/path_display.h"
 #include "engine/ui/conversion_dialogs.h"
+#include "engine/ui/event_loop_waiter.h"
 #include "engine/ui/overwrite_dialog.h"
 #include "engine/ui/progress_dialog.h"
 #include "platform/ui/desktop_services.h"
@@ -183,7 +184,8 @@ class ConversionScene {
 
   // Runs "Convert All" over the input folder with `dialogs` as the observer.
   bool Run(ConversionDialogs& dialogs) {
-    ConversionRun run(pipeline, settings, jpeg, answers, dialogs);
+    EventLoopWaiter waiter;
+    ConversionRun run(settings, jpeg, answers, dialogs, &waiter);
     return run.Start(ConvertScope::ConvertAll, in_.string(), nullptr);
   }
 
@@ -197,7 +199,6 @@ class ConversionScene {
  private:
   TempDir dir_;
   fs::path in_, out_;
-  TransformPipeline pipeline{settings};
   JpegParameters jpeg;
   OverwriteAnswers answers;
 };

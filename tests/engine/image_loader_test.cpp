@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "engine/image_loader.h"
@@ -14,6 +17,53 @@ using test::MakeGradientImage;
 using test::TempDir;
 using test::WriteImage;
 using test::WriteText;
+
+// A little-endian baseline TIFF with two uncompressed RGB pages: a 4 x 4 first page, and a
+// 4000 x 3000 second page whose pixels lie 1.5 GB into the file (a hole that costs no disk).
+void WriteTiffWithAFarSecondPage(const std::filesystem::path& path) {
+  constexpr std::uint32_t kFarOffset = 1536u << 20;
+  std::string file;
+  auto put16 = [&](std::uint16_t v) { file.append(reinterpret_cast<const char*>(&v), 2); };
+  auto put32 = [&](std::uint32_t v) { file.append(reinterpret_cast<const char*>(&v), 4); };
+  auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
+    put16(tag);
+    put16(type);
+    put32(count);
+    put32(type == 3 && count == 1 ? value & 0xFFFF : value);
+  };
+  constexpr std::uint16_t kShort = 3, kLong = 4;
+  constexpr std::uint32_t kEntries = 10, kIfdBytes = 2 + kEntries * 12 + 4;
+  constexpr std::uint32_t kIfd1 = 8, kIfd2 = kIfd1 + kIfdBytes, kBits = kIfd2 + kIfdBytes, kPixels1 = kBits + 6;
+  auto ifd = [&](std::uint32_t width, std::uint32_t height, std::uint32_t pixels, std::uint32_t next) {
+    put16(kEntries);
+    entry(256, kLong, 1, width);
+    entry(257, kLong, 1, height);
+    entry(258, kShort, 3, kBits);
+    entry(259, kShort, 1, 1);  // no compression
+    entry(262, kShort, 1, 2);  // RGB
+    entry(273, kLong, 1, pixels);
+    entry(277, kShort, 1, 3);
+    entry(278, kLong, 1, height);
+    entry(279, kLong, 1, width * height * 3);
+    entry(284, kShort, 1, 1);
+    put32(next);
+  };
+  file = "II";
+  put16(42);
+  put32(kIfd1);
+  ifd(4, 4, kPixels1, kIfd2);
+  ifd(4000, 3000, kFarOffset, 0);
+  put16(8), put16(8), put16(8);
+  file.append(4 * 4 * 3, '\x80');
+  WriteText(path, file);
+  ASSERT_EQ(::truncate(path.c_str(), kFarOffset + 4000u * 3000u * 3u), 0);
+}
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
 
 std::optional<LoadedImage> Load(const std::filesystem::path& path, std::string* reason = nullptr) {
   LoadFailure failure;
@@ -107,6 +157,39 @@ TEST(ImageLoader, ReadsTheFirstPageOfAMultiPageFile) {
   const auto loaded = Load(dir / "two-pages.tif");
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->image.columns(), 30u);
+}
+
+TEST(ImageLoader, ReadsTheFirstPageOfALargeMultiPageTiffWithoutTheRest) {
+  TempDir dir;
+  WriteTiffWithAFarSecondPage(dir / "far-second-page.tif");
+  const long peakBefore = PeakResidentKilobytes();
+  const auto loaded = Load(dir / "far-second-page.tif");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->fullSize, (Size{4, 4}));
+  // Reading the file whole, or decoding the second page, would take well over a gigabyte.
+  EXPECT_LT(PeakResidentKilobytes() - peakBefore, 128 * 1024);
+}
+
+TEST(ImageLoader, RefusesAFileAboveTheSizeLimitBeforeReadingIt) {
+  TempDir dir;
+  WriteImage(MakeGradientImage(20, 10), dir / "padded.png");
+  ASSERT_EQ(::truncate((dir / "padded.png").c_str(), static_cast<off_t>(kMaxInputFileBytes + 1)), 0);
+  std::string reason;
+  EXPECT_FALSE(Load(dir / "padded.png", &reason));
+  EXPECT_NE(reason.find("larger than 2048 MB"), std::string::npos) << reason;
+}
+
+TEST(ImageLoader, LibraryErrorsDoNotNameAFileOfTheirOwn) {
+  TempDir dir;
+  WriteText(dir / "broken.gif", "GIF89a\x01");
+  WriteText(dir / "broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage follows");
+  for (const char* name : {"broken.gif", "broken.png"}) {
+    std::string reason;
+    EXPECT_FALSE(Load(dir / name, &reason)) << name;
+    EXPECT_FALSE(reason.empty()) << name;
+    EXPECT_EQ(reason.find("input"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("kolvane"), std::string::npos) << reason;
+  }
 }
 
 TEST(ImageLoader, KeepsTheFullSizePictureOfAPhotoCd) {

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/mapped_file.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -73,6 +79,63 @@ TEST(AtomicFile, ReplacesWholeOrNotAtAll) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 
   EXPECT_FALSE(WriteFileAtomically(dir / "no-such-folder" / "x.jpg", "x").ok);
+}
+
+TEST(AtomicFile, AReplacedFileSurvivesAFailedReplacement) {
+  TempDir dir;
+  const auto target = dir / "photo.jpg";
+  WriteText(target, "the only copy");
+  // The replacement runs out of room part way (as on a full disk).
+  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  ::getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit small = previous;
+  small.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  for (const Durability durability : {Durability::SyncNow, Durability::SyncReplacedOnly}) {
+    const WriteResult failed = WriteFileAtomically(target, std::string(64 * 1024, 'x'), durability);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_NE(failed.error.find("photo.jpg"), std::string::npos) << failed.error;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  ::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(ReadText(target), "the only copy");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file left
+}
+
+TEST(AtomicFile, RemovesWhatAKilledWriterLeftForTheSameOutput) {
+  TempDir dir;
+  for (const char* name : {".out.jpg.kolvane-dead01", ".out.jpg.kolvane-dead02", ".other.jpg.kolvane-dead03",
+                           ".out.jpg.kolvane-live04"})
+    WriteText(dir / name, "partial");
+  // A writer still at work holds its temporary file locked.
+  const int live = ::open((dir / ".out.jpg.kolvane-live04").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+  ASSERT_TRUE(WriteFileAtomically(dir / "out.jpg", "new", Durability::SyncReplacedOnly).ok);
+  ::close(live);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".other.jpg.kolvane-dead03", ".out.jpg.kolvane-live04", "out.jpg"}));
+  EXPECT_EQ(ReadText(dir / "out.jpg"), "new");
+}
+
+TEST(MappedFile, AFileCutShortWhileMappedReadsAsZerosAndSaysSo) {
+  TempDir dir;
+  const auto path = dir / "shrinking.png";
+  WriteText(path, std::string(64 * 1024, 'a'));
+  std::string reason;
+  const auto file = MappedFile::Open(path, 1 << 20, reason);
+  ASSERT_TRUE(file) << reason;
+  EXPECT_EQ(file->Bytes()[0], 'a');
+  EXPECT_FALSE(file->Changed());
+  ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+  EXPECT_EQ(file->Bytes().back(), '\0');  // no crash
+  EXPECT_TRUE(file->Changed());
+
+  EXPECT_FALSE(MappedFile::Open(path, 1 << 20, reason));
+  EXPECT_EQ(reason, "empty file");
 }
 
 TEST(AtomicFile, WritesThroughASymbolicLink) {

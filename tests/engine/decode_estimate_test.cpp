@@ -1,4 +1,4 @@
-#include "cli/decode_estimate.h"
+#include "engine/decode_estimate.h"
 
 #include <gtest/gtest.h>
 

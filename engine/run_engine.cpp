@@ -1,0 +1,252 @@
+#include "engine/run_engine.h"
+
+#include <malloc.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/decode_estimate.h"
+#include "engine/image_library.h"
+
+namespace kolvane {
+
+namespace {
+
+// Converted files waiting for their turn to be written hold their bytes; beyond this no more files
+// are queued ahead (the file reached is always queued).
+constexpr std::size_t kHeldBytesLimit = std::size_t{64} << 20;
+// Free heap memory kept for the next files: returning it costs page faults when it is used again.
+constexpr std::size_t kFreeHeapKept = std::size_t{24} << 20;
+
+// One name for one file on disk: an existing file by device and inode (so links and different
+// spellings meet), a file still to be written by its normalised path.
+std::string FileIdentity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0)
+    return "inode:" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  std::error_code ec;
+  const std::filesystem::path normal = std::filesystem::weakly_canonical(path, ec);
+  return "path:" + (ec ? std::filesystem::path(path).lexically_normal() : normal).string();
+}
+
+// The allocator keeps the freed buffers of a file (several MB each) in its heaps for reuse, and
+// would keep one heap per worker: the process would hold what each heap once held at its peak.
+// One heap, with its free pages given back after each file, keeps memory to the budget.
+void UseOneHeap() { mallopt(M_ARENA_MAX, 1); }
+void ReturnFreedMemory() {
+  if (mallinfo2().fordblks > kFreeHeapKept) malloc_trim(0);
+}
+
+}  // namespace
+
+struct RunEngine::Slot {
+  enum class State { Queued, Running, Done, Dropped };
+  std::size_t position = 0;
+  RunJob job;
+  std::string inputIdentity;
+  std::string outputIdentity;
+  State state = State::Queued;
+  ConvertedJpeg result;
+};
+
+class RunEngine::Reached : public ReachedFile {
+ public:
+  Reached(RunEngine& engine, std::shared_ptr<Slot> slot) : engine_(engine), slot_(std::move(slot)) {}
+
+  ConvertedJpeg TakeConverted() override {
+    engine_.waiter_.WaitUntil([this] {
+      std::lock_guard lock(engine_.mutex_);
+      return slot_->state == Slot::State::Done;
+    });
+    std::lock_guard lock(engine_.mutex_);
+    engine_.heldBytes_ -= slot_->result.bytes.size();
+    ConvertedJpeg taken = std::move(slot_->result);
+    slot_->result = {};
+    return taken;
+  }
+
+  WriteResult Write(const std::string& bytes) override {
+    const WriteResult written = WriteFileAtomically(slot_->job.output, bytes, Durability::SyncReplacedOnly);
+    if (written.ok) engine_.written_.Written(slot_->job.output);
+    return written;
+  }
+
+ private:
+  RunEngine& engine_;
+  std::shared_ptr<Slot> slot_;
+};
+
+RunEngine::RunEngine(RunOptions options, RunWaiter& waiter)
+    : options_(std::move(options)), waiter_(waiter), budget_(options_.memoryBudget) {
+  options_.workers = std::max(1u, options_.workers);
+  options_.queuedAheadPerWorker = std::max<std::size_t>(1, options_.queuedAheadPerWorker);
+}
+
+RunEngine::~RunEngine() { StopWorkers(); }
+
+RunOutcome RunEngine::Drive(RunPolicy& policy) {
+  const std::size_t count = policy.FileCount();
+  const unsigned libraryThreads = ImageLibraryThreads();
+  // The library's own threads would compete with the workers for the same processors.
+  if (options_.workers > 1) SetImageLibraryThreads(1);
+  UseOneHeap();
+  stopping_ = false;
+  for (unsigned i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { Work(); });
+
+  RunOutcome outcome;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (options_.stopRequested && options_.stopRequested()) break;
+    QueueAhead(policy, i);
+    std::shared_ptr<Slot> slot;
+    {
+      std::lock_guard lock(mutex_);
+      if (const auto found = slots_.find(i); found != slots_.end()) slot = found->second;
+    }
+    bool goOn = true;
+    if (slot) {
+      Reached reached(*this, slot);
+      goOn = policy.Reach(i, &reached);
+    } else {
+      goOn = policy.Reach(i, nullptr);
+    }
+    Settle(i);
+    ++outcome.reached;
+    if (!goOn) break;
+  }
+  StopWorkers();
+  if (options_.workers > 1) SetImageLibraryThreads(libraryThreads);
+  outcome.syncError = SyncWritten();
+  return outcome;
+}
+
+void RunEngine::QueueAhead(RunPolicy& policy, std::size_t reaching) {
+  const std::size_t count = policy.FileCount();
+  const std::size_t ahead = options_.queuedAheadPerWorker * options_.workers;
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      const bool needed = queued_ <= reaching;
+      const bool room = queued_ < reaching + 1 + ahead && heldBytes_ < kHeldBytesLimit;
+      if (queued_ >= count || !(needed || room)) return;
+    }
+    const std::size_t position = queued_;
+    std::optional<RunJob> job = policy.Queue(position);
+    auto slot = std::make_shared<Slot>();
+    if (job) {
+      slot->position = position;
+      slot->inputIdentity = FileIdentity(job->input);
+      slot->outputIdentity = FileIdentity(job->output);
+      slot->job = std::move(*job);
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (slot->job.settings) slots_.emplace(position, std::move(slot));
+      ++queued_;
+    }
+    changed_.notify_all();
+  }
+}
+
+// The first queued file, unless an earlier file still to be written writes its input: it has to
+// read what that file leaves behind, as it would one file after the other.
+std::shared_ptr<RunEngine::Slot> RunEngine::NextStartable() {
+  for (auto& [position, slot] : slots_) {
+    if (slot->state != Slot::State::Queued) continue;
+    for (const auto& [earlier, other] : slots_) {
+      if (earlier >= position) break;
+      if (other->outputIdentity == slot->inputIdentity) return nullptr;
+    }
+    return slot;
+  }
+  return nullptr;
+}
+
+void RunEngine::Work() {
+  for (;;) {
+    std::shared_ptr<Slot> slot;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stopping_ || (slot = NextStartable()) != nullptr; });
+      if (stopping_) return;
+      slot->state = Slot::State::Running;
+      ++running_;
+    }
+    ConvertedJpeg result;
+    {
+      const BudgetShare share(budget_, EstimateConversionBytes(slot->job.input, slot->job.settings->Resize));
+      bool dropped;
+      {
+        std::lock_guard lock(mutex_);
+        dropped = slot->state == Slot::State::Dropped;
+      }
+      if (!dropped && !(options_.stopRequested && options_.stopRequested()))
+        result = ConvertToJpeg(slot->job.input, *slot->job.settings, slot->job.jpeg);
+    }
+    ReturnFreedMemory();
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+      if (slot->state != Slot::State::Dropped) {
+        heldBytes_ += result.bytes.size();
+        slot->result = std::move(result);
+        slot->state = Slot::State::Done;
+      }
+    }
+    changed_.notify_all();
+    waiter_.Wake();
+  }
+}
+
+void RunEngine::Settle(std::size_t position) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = slots_.find(position);
+    if (found == slots_.end()) return;
+    Slot& slot = *found->second;
+    if (slot.state == Slot::State::Done) heldBytes_ -= slot.result.bytes.size();
+    slot.state = Slot::State::Dropped;
+    slot.result = {};
+    slots_.erase(found);
+  }
+  changed_.notify_all();
+}
+
+void RunEngine::StopWorkers() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    for (auto& [position, slot] : slots_) slot->state = Slot::State::Dropped;
+    slots_.clear();
+    heldBytes_ = 0;
+  }
+  changed_.notify_all();
+  // A file under way runs to its end; the window keeps handling its events meanwhile.
+  waiter_.WaitUntil([this] {
+    std::lock_guard lock(mutex_);
+    return running_ == 0;
+  });
+  workers_.clear();  // joins
+}
+
+std::string RunEngine::SyncWritten() {
+  std::string error;
+  bool done = false;
+  std::mutex doneMutex;
+  std::jthread syncing([&] {
+    std::string result = written_.SyncAll();
+    {
+      std::lock_guard lock(doneMutex);
+      error = std::move(result);
+      done = true;
+    }
+    waiter_.Wake();
+  });
+  waiter_.WaitUntil([&] {
+    std::lock_guard lock(doneMutex);
+    return done;
+  });
+  return error;
+}
+
+}  // namespace kolvane

@@ -1,0 +1,48 @@
+#pragma once
+// What a front end decides in a run, as the run engine asks it in run order: which file to
+// convert with which settings (asked a few files ahead, when the file is queued), and what to
+// do once the run reaches the file (asked when every earlier file is settled). The command line
+// decides everything ahead from its plan; the window asks its user when a file is reached.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/file_converter.h"
+#include "platform/atomic_file.h"
+#include "settings/conversion_settings.h"
+#include "settings/jpeg_parameters.h"
+
+namespace kolvane {
+
+struct RunJob {
+  std::string input;
+  std::string output;
+  std::shared_ptr<const ConversionSettings> settings;
+  JpegParameters jpeg;
+};
+
+// The file the run has reached, handed to RunPolicy::Reach.
+class ReachedFile {
+ public:
+  virtual ~ReachedFile() = default;
+  // Waits for the file's conversion (started ahead by a worker) and hands over its result.
+  virtual ConvertedJpeg TakeConverted() = 0;
+  // Writes the bytes to the job's output, replacing a file only once the new one is whole.
+  virtual WriteResult Write(const std::string& bytes) = 0;
+};
+
+class RunPolicy {
+ public:
+  virtual ~RunPolicy() = default;
+  virtual std::size_t FileCount() = 0;
+  // The conversion of file `i`, or nullopt when nothing is to be converted for it (the plan skips
+  // it, or it cannot be named). Called in run order on the driving thread, ahead of Reach(i).
+  virtual std::optional<RunJob> Queue(std::size_t i) = 0;
+  // The run has reached file `i`; `file` is null when Queue gave nothing. Returns whether the run
+  // goes on to the next file.
+  virtual bool Reach(std::size_t i, ReachedFile* file) = 0;
+};
+
+}  // namespace kolvane

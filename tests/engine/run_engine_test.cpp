@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/blocking_run_waiter.h"
+#include "engine/run_engine.h"
+#include "support/test_support.h"
+
+namespace kolvane {
+namespace {
+
+using test::MakeGradientImage;
+using test::TempDir;
+using test::WriteImage;
+namespace fs = std::filesystem;
+
+struct File {
+  fs::path input, output;
+  unsigned height = 0;  // resized to this height; 0 keeps the size
+};
+
+// Writes every file the run reaches, and notes the order of the files reached.
+class WriteAll : public RunPolicy {
+ public:
+  explicit WriteAll(std::vector<File> files) : files_(std::move(files)) {}
+  std::size_t FileCount() override { return files_.size(); }
+  std::optional<RunJob> Queue(std::size_t i) override {
+    auto settings = std::make_shared<ConversionSettings>();
+    settings->Resize.EnableResize = files_[i].height != 0;
+    settings->Resize.Height = static_cast<int>(files_[i].height);
+    return RunJob{files_[i].input, files_[i].output, std::move(settings), JpegParameters{}};
+  }
+  bool Reach(std::size_t i, ReachedFile* file) override {
+    reached.push_back(i);
+    const ConvertedJpeg converted = file->TakeConverted();
+    EXPECT_EQ(converted.status, ConvertedJpeg::Status::Ready) << i << ": " << converted.reason;
+    EXPECT_TRUE(file->Write(converted.bytes).ok);
+    return true;
+  }
+  std::vector<std::size_t> reached;
+
+ private:
+  std::vector<File> files_;
+};
+
+unsigned HeightOf(const fs::path& path) { return static_cast<unsigned>(Magick::Image(path.string()).rows()); }
+
+TEST(RunEngine, AFileThatReadsWhatAnEarlierFileWritesWaitsForIt) {
+  TempDir dir;
+  fs::create_directories(dir / "out");
+  WriteImage(MakeGradientImage(120, 100), dir / "c.png");
+  WriteImage(MakeGradientImage(120, 100), dir / "out" / "c.jpg");  // replaced by file 0
+  WriteImage(MakeGradientImage(120, 100), dir / "e.png");
+  fs::create_symlink(dir / "e.jpg", dir / "out" / "link.jpg");  // file 2 writes e.jpg through it
+  WriteImage(MakeGradientImage(120, 100), dir / "e.jpg");
+  std::vector<File> files = {
+      {dir / "c.png", dir / "out" / "c.jpg", 40},
+      {dir / "out" / "c.jpg", dir / "out" / "d.jpg", 0},  // one after the other: 40 rows
+      {dir / "e.png", dir / "out" / "link.jpg", 30},
+      {dir / "e.jpg", dir / "out" / "f.jpg", 0},  // reads what file 2 wrote through the link: 30 rows
+  };
+  // Slow files in front keep the workers busy ahead of the dependent ones.
+  for (int i = 0; i < 6; ++i) {
+    const fs::path big = dir / ("big" + std::to_string(i) + ".png");
+    WriteImage(MakeGradientImage(1500, 1000), big);
+    files.insert(files.begin(), File{big, dir / "out" / big.filename().replace_extension(".jpg")});
+  }
+  WriteAll policy(files);
+  BlockingRunWaiter waiter;
+  RunOptions options;
+  options.workers = 8;
+  options.queuedAheadPerWorker = 4;
+  RunEngine engine(options, waiter);
+  const RunOutcome outcome = engine.Drive(policy);
+  EXPECT_EQ(outcome.reached, files.size());
+  EXPECT_TRUE(outcome.syncError.empty()) << outcome.syncError;
+  EXPECT_EQ(HeightOf(dir / "out" / "d.jpg"), 40u);
+  EXPECT_EQ(HeightOf(dir / "out" / "f.jpg"), 30u);
+  std::vector<std::size_t> inOrder(files.size());
+  for (std::size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
+  EXPECT_EQ(policy.reached, inOrder);
+}
+
+}  // namespace
+}  // namespace kolvane
