@@ -39,7 +39,7 @@ class UserWhoSaysYes : public ConversionObserver {
   }
   void ExploreFolder(const std::string&) override {}
   void FileConverted(const std::string&, const std::string&) override { ++converted; }
-  void FileSkipped(const std::string&, const std::string&) override { ++skipped; }
+  void FileSkipped(const std::string&, const std::string&, const std::string&) override { ++skipped; }
   void FileUnreadable(const std::string& input, const std::string& reason) override {
     ++unreadable;
     std::fprintf(stderr, "%s: cannot be read: %s\n", input.c_str(), reason.c_str());

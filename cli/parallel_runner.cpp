@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "engine/blocking_run_waiter.h"
 #include "engine/run_engine.h"
@@ -23,9 +24,10 @@ class PlannedRunPolicy : public RunPolicy {
 
   std::size_t FileCount() override { return files_.size(); }
 
+  // A file whose skip depends on what earlier files write is converted ahead all the same.
   std::optional<RunJob> Queue(std::size_t i) override {
     const PlannedFile& file = files_[i];
-    if (!WritesOutput(file.action)) return std::nullopt;
+    if (!MayWriteOutput(file)) return std::nullopt;
     return RunJob{file.input, file.output, settings_, jpeg_};
   }
 
@@ -33,13 +35,19 @@ class PlannedRunPolicy : public RunPolicy {
     if (!reached) return true;
     const PlannedFile& file = files_[i];
     ++takenUp_;
+    if (!WritesOutput(ActionWhenReached(file, written_.contains(file.output)))) {
+      reporter_.Skipped(file);
+      return true;
+    }
     const ConvertedJpeg converted = reached->TakeConverted();
     switch (converted.status) {
       case ConvertedJpeg::Status::Ready:
-        if (const WriteResult written = reached->Write(converted.bytes); written.ok)
+        if (const WriteResult result = reached->Write(converted.bytes); result.ok) {
+          written_.insert(file.output);
           reporter_.Converted(file);
-        else
-          reporter_.Failed(file, written.error);
+        } else {
+          reporter_.Failed(file, result.error);
+        }
         break;
       case ConvertedJpeg::Status::Unreadable: reporter_.Unreadable(file, converted.reason); break;
       case ConvertedJpeg::Status::Failed: reporter_.Failed(file, converted.reason); break;
@@ -55,6 +63,7 @@ class PlannedRunPolicy : public RunPolicy {
   JpegParameters jpeg_;
   ProgressReporter& reporter_;
   std::size_t takenUp_ = 0;
+  std::unordered_set<std::string> written_;  // outputs this run has written so far
 };
 
 }  // namespace
@@ -65,7 +74,7 @@ ParallelRunner::ParallelRunner(const ConversionSettings& settings, const JpegPar
 
 std::size_t ParallelRunner::Run(const std::vector<PlannedFile>& files, ProgressReporter& reporter) {
   const auto writing = static_cast<std::size_t>(
-      std::count_if(files.begin(), files.end(), [](const PlannedFile& f) { return WritesOutput(f.action); }));
+      std::count_if(files.begin(), files.end(), [](const PlannedFile& f) { return MayWriteOutput(f); }));
   PlannedRunPolicy policy(files, settings_, jpeg_, reporter);
   BlockingRunWaiter waiter;
   RunOptions options;

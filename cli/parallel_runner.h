@@ -20,8 +20,8 @@ class ParallelRunner {
   ParallelRunner(const ConversionSettings& settings, const JpegParameters& jpeg, unsigned workers,
                  std::function<bool()> stopRequested);
 
-  // Reports each writing file of `files` to `reporter` in plan order (the others were reported
-  // when planned). Returns the number of writing files not taken up.
+  // Reports each file of `files` that may write (MayWriteOutput) to `reporter` in plan order; the
+  // others were reported when planned. Returns the number of those files not taken up.
   std::size_t Run(const std::vector<PlannedFile>& files, ProgressReporter& reporter);
 
  private:

@@ -8,6 +8,7 @@
 
 #include "engine/output_naming.h"
 #include "engine/path_display.h"
+#include "engine/pending_inputs.h"
 #include "engine/run_engine.h"
 #include "engine/supported_images.h"
 #include "platform/file_system.h"
@@ -29,7 +30,7 @@ class AskWhenReachedPolicy : public RunPolicy {
                        const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
                        ConversionObserver& observer)
       : count_(count), inputAt_(std::move(inputAt)), folder_(std::move(folder)), settings_(settings), jpeg_(jpeg),
-        answers_(answers), observer_(observer) {}
+        answers_(answers), observer_(observer), pending_(count, inputAt_) {}
 
   std::size_t FileCount() override { return count_; }
 
@@ -52,9 +53,13 @@ class AskWhenReachedPolicy : public RunPolicy {
 
     const bool keepGoing = observer_.ShowFile(ShortenPath(named.input), ShortenPath(named.output));
     if (PathExists(named.output) != PathMissing) {
+      if (pending_.PendingAfter(named.output, i)) {
+        observer_.FileSkipped(named.input, named.output, std::string(kIsAnInputOfThisRun));
+        return keepGoing;
+      }
       switch (ConfirmOverwrite(named.output)) {
         case OverwriteAnswer::StopRun: return false;
-        case OverwriteAnswer::Skip: observer_.FileSkipped(named.input, named.output); return keepGoing;
+        case OverwriteAnswer::Skip: observer_.FileSkipped(named.input, named.output, {}); return keepGoing;
         case OverwriteAnswer::Write: break;
       }
     }
@@ -100,6 +105,8 @@ class AskWhenReachedPolicy : public RunPolicy {
   OverwriteAnswers& answers_;
   ConversionObserver& observer_;
   std::map<std::size_t, Named> named_;  // queued and not yet reached
+  // An output never replaces a file that the run has still to read.
+  PendingInputs pending_;
   bool failed_ = false;
 };
 

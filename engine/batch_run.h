@@ -49,7 +49,9 @@ class ConversionObserver {
 
   // Outcome of each file the run came to; for front ends that summarise.
   virtual void FileConverted(const std::string& /*input*/, const std::string& /*output*/) {}
-  virtual void FileSkipped(const std::string& /*input*/, const std::string& /*output*/) {}
+  // `reason` is empty when the overwrite answer skipped the file.
+  virtual void FileSkipped(const std::string& /*input*/, const std::string& /*output*/,
+                           const std::string& /*reason*/) {}
   virtual void FileUnreadable(const std::string& /*input*/, const std::string& /*reason*/) {}
 };
 

@@ -1,13 +1,13 @@
 #include "engine/run_engine.h"
 
 #include <malloc.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 
 #include "engine/decode_estimate.h"
 #include "engine/image_library.h"
+#include "platform/file_system.h"
 
 namespace kolvane {
 
@@ -18,17 +18,6 @@ namespace {
 constexpr std::size_t kHeldBytesLimit = std::size_t{64} << 20;
 // Free heap memory kept for the next files: returning it costs page faults when it is used again.
 constexpr std::size_t kFreeHeapKept = std::size_t{24} << 20;
-
-// One name for one file on disk: an existing file by device and inode (so links and different
-// spellings meet), a file still to be written by its normalised path.
-std::string FileIdentity(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0)
-    return "inode:" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-  std::error_code ec;
-  const std::filesystem::path normal = std::filesystem::weakly_canonical(path, ec);
-  return "path:" + (ec ? std::filesystem::path(path).lexically_normal() : normal).string();
-}
 
 // The allocator keeps the freed buffers of a file (several MB each) in its heaps for reuse, and
 // would keep one heap per worker: the process would hold what each heap once held at its peak.
@@ -44,8 +33,8 @@ struct RunEngine::Slot {
   enum class State { Queued, Running, Done, Dropped };
   std::size_t position = 0;
   RunJob job;
-  std::string inputIdentity;
-  std::string outputIdentity;
+  std::optional<FileIdentity> input;   // nullopt when the file does not exist
+  std::optional<FileIdentity> output;
   State state = State::Queued;
   ConvertedJpeg result;
 };
@@ -135,8 +124,8 @@ void RunEngine::QueueAhead(RunPolicy& policy, std::size_t reaching) {
     auto slot = std::make_shared<Slot>();
     if (job) {
       slot->position = position;
-      slot->inputIdentity = FileIdentity(job->input);
-      slot->outputIdentity = FileIdentity(job->output);
+      slot->input = IdentifyFile(job->input);
+      slot->output = IdentifyFile(job->output);
       slot->job = std::move(*job);
     }
     {
@@ -148,14 +137,15 @@ void RunEngine::QueueAhead(RunPolicy& policy, std::size_t reaching) {
   }
 }
 
-// The first queued file, unless an earlier file still to be written writes its input: it has to
-// read what that file leaves behind, as it would one file after the other.
+// The first queued file, unless an earlier file still to be written writes its input (an existing
+// file, by any path or link): it has to read what that file leaves behind, as it would one file
+// after the other.
 std::shared_ptr<RunEngine::Slot> RunEngine::NextStartable() {
   for (auto& [position, slot] : slots_) {
     if (slot->state != Slot::State::Queued) continue;
     for (const auto& [earlier, other] : slots_) {
       if (earlier >= position) break;
-      if (other->outputIdentity == slot->inputIdentity) return nullptr;
+      if (other->output && other->output == slot->input) return nullptr;
     }
     return slot;
   }

@@ -107,8 +107,14 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
     host_.EnableTransformControls(false);
     return false;
   }
-  current_ = std::move(loaded->image);
+  current_ = loaded->image;
   currentFullSize_ = loaded->fullSize;
+  // The library shares the pixels between copies: the loaded one has to let go of them, or the
+  // next change (the page below, or a step) would copy the whole picture.
+  loaded.reset();
+  // A GIF frame's place on its canvas, or a PNG's oFFs, would make the crop count from the
+  // canvas: every step works on the picture's own pixels.
+  current_->page(Magick::Geometry(0, 0, 0, 0));
   host_.ImageLoaded();
   host_.EnableTransformControls(true);
   RunPipeline(FromResize);
