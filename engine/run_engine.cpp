@@ -16,8 +16,10 @@ namespace {
 // Converted files waiting for their turn to be written hold their bytes; beyond this no more files
 // are queued ahead (the file reached is always queued).
 constexpr std::size_t kHeldBytesLimit = std::size_t{64} << 20;
-// Free heap memory kept for the next files: returning it costs page faults when it is used again.
-constexpr std::size_t kFreeHeapKept = std::size_t{24} << 20;
+// Free heap memory kept for the next files: returning it costs page faults when it is used again
+// (on 14 PNG drawings of 2 to 3 megapixels, 24 MB kept made 2.4 times the faults and twice the
+// system time of 48 MB; the benchmark corpus peaks at 180 MB with 48 MB kept).
+constexpr std::size_t kFreeHeapKept = std::size_t{48} << 20;
 
 // The allocator keeps the freed buffers of a file (several MB each) in its heaps for reuse, and
 // would keep one heap per worker: the process would hold what each heap once held at its peak.
