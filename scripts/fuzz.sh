@@ -18,6 +18,8 @@ scripts/sanitize-build.sh "${target}_fuzzer"
 work=fuzz/work/$target
 crashes=fuzz/work/$target-crashes
 mkdir -p "$work" "$crashes"
+# Each input goes through files (and settings saves sync them): keep those in memory when we can.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Seeds and earlier regressions start the corpus; -timeout catches inputs that hang.
