@@ -23,7 +23,12 @@ ProgressReporter::ProgressReporter(std::ostream& messages, std::ostream& summary
 
 void ProgressReporter::Converted(const PlannedFile&) { Count(&RunCounts::converted); }
 
-void ProgressReporter::Skipped(const PlannedFile&) { Count(&RunCounts::skipped); }
+void ProgressReporter::Skipped(const PlannedFile& file, const std::string& reason) {
+  std::lock_guard lock(mutex_);
+  ++counts_.skipped;
+  if (!quiet_ && !reason.empty()) PrintLine(kProgram + file.input + ": skipped: " + reason);
+  DrawBar();
+}
 
 void ProgressReporter::Unreadable(const PlannedFile& file, const std::string& reason) {
   std::lock_guard lock(mutex_);

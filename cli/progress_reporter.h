@@ -28,7 +28,8 @@ class ProgressReporter {
                    bool quiet);
 
   void Converted(const PlannedFile& file);
-  void Skipped(const PlannedFile& file);
+  // `reason`, when given, is reported (not when quiet): a skip the user did not ask for.
+  void Skipped(const PlannedFile& file, const std::string& reason = {});
   void Unreadable(const PlannedFile& file, const std::string& reason);
   void Failed(const PlannedFile& file, const std::string& message);
   // An informational line (not shown when quiet).
