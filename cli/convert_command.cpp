@@ -15,6 +15,7 @@
 #include "cli/run_plan.h"
 #include "cli/run_settings.h"
 #include "cli/stop_request.h"
+#include "cli/terminal_text.h"
 #include "engine/image_library.h"
 #include "engine/output_naming.h"
 #include "engine/pending_inputs.h"
@@ -27,12 +28,12 @@ namespace {
 constexpr const char* kProgram = "kolvane-convert: ";
 
 int UsageError(const std::string& message) {
-  std::cerr << kProgram << message << "\nTry 'kolvane-convert --help'.\n";
+  std::cerr << kProgram << EscapeForTerminal(message) << "\nTry 'kolvane-convert --help'.\n";
   return kExitUsageError;
 }
 
 int SettingsError(const std::string& message) {
-  std::cerr << kProgram << message << '\n';
+  std::cerr << kProgram << EscapeForTerminal(message) << '\n';
   return kExitUsageError;
 }
 
@@ -130,9 +131,10 @@ class ConvertCommand {
 
   int PrintDryRun(const RunPlan& plan) {
     if (PlanWritesAnything(plan) && !FolderExists(outputFolder_))
-      std::cout << "output folder " << outputFolder_ << " would be created\n";
+      std::cout << "output folder " << EscapeForTerminal(outputFolder_) << " would be created\n";
     for (const PlannedFile& file : plan.files)
-      std::cout << file.input << " -> " << file.output << ": " << ActionText(file) << '\n';
+      std::cout << EscapeForTerminal(file.input) << " -> " << EscapeForTerminal(file.output) << ": "
+                << ActionText(file) << '\n';
     return PlanHasMissingInputs(plan) ? kExitFilesNotConverted : kExitSuccess;
   }
 
@@ -169,7 +171,7 @@ class ConvertCommand {
       reporter.Note("created output folder " + outputFolder_);
       return true;
     }
-    std::cerr << kProgram << "cannot create output folder " << outputFolder_ << '\n';
+    std::cerr << kProgram << "cannot create output folder " << EscapeForTerminal(outputFolder_) << '\n';
     return false;
   }
 

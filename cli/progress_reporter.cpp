@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "cli/terminal_text.h"
+
 namespace kolvane {
 
 namespace {
@@ -42,7 +44,8 @@ void ProgressReporter::Skipped(const PlannedFile& file, const std::string& reaso
 void ProgressReporter::Unreadable(const PlannedFile& file, const std::string& reason) {
   std::lock_guard lock(mutex_);
   ++counts_.unreadable;
-  if (!quiet_) PrintLine(kProgram + file.input + ": cannot be read: " + reason);
+  // Reported also when quiet: every file that was not converted is named, with the reason.
+  PrintLine(kProgram + file.input + ": cannot be read: " + reason);
   DrawBar();
 }
 
@@ -75,9 +78,10 @@ void ProgressReporter::PrintSummary(std::size_t notTakenUp, const std::string& s
   summary_ << '\n' << std::flush;
 }
 
+// Names (and reasons quoting them) are escaped, so a name cannot write to the terminal.
 void ProgressReporter::PrintLine(const std::string& text) {
   ClearBar();
-  messages_ << text << '\n';
+  messages_ << EscapeForTerminal(text) << '\n';
 }
 
 void ProgressReporter::ClearBar() {

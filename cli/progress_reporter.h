@@ -22,7 +22,8 @@ struct RunCounts {
 class ProgressReporter {
  public:
   // `messages` takes the bar and the reports of files; `summary` the last line. `showBar`: the
-  // messages stream is a terminal. `quiet`: only failures are reported.
+  // messages stream is a terminal. `quiet`: only the files that were not converted (unreadable or
+  // failed) are reported. Lines are escaped for the terminal.
   ProgressReporter(std::ostream& messages, std::ostream& summary, std::size_t total, bool showBar,
                    bool quiet);
 
