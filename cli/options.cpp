@@ -286,6 +286,12 @@ class Parser {
   }
 
   void ApplyShortForm(const ShortForm& form, std::string_view value) {
+    // A value is numbers only (their ranges are checked with the fields): it must not bring a
+    // placeholder of its own into the settings.
+    if (value.find('{') != std::string_view::npos) {
+      Refuse("--" + std::string(form.name) + " takes " + std::string(form.valueName) + ", not \"" + std::string(value) + "\"");
+      return;
+    }
     std::vector<std::pair<std::string_view, std::string_view>> fills;
     if (form.valueName == kWidthHeight) {
       const std::size_t x = value.find_first_of("xX");

@@ -49,6 +49,7 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"--quiet=1", "a.png"},
       {"--size", "800", "a.png"},
       {"--crop", "x600", "a.png"},
+      {"--size", "{H}x5", "a.png"},
       {"--crop", "8x6", "--anchor", "middle", "a.png"},
       {"--anchor", "center", "a.png"},  // without --crop
       {"-q", "-v", "a.png"},
