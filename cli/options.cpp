@@ -441,7 +441,8 @@ Options:
                           (convert, overwrite, skip); write nothing
   -v, --verbose           print a line for every file: input, output and what
                           happened
-  -q, --quiet             print only errors of files that failed
+  -q, --quiet             print only the files that were not converted
+                          (unreadable or failed), with the reason
   -h, --help              show this help and exit
       --version           show the version and exit
 
