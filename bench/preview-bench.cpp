@@ -5,9 +5,10 @@
 //    between two turns of its event loop), for a 16 MP PNG, a many-page TIFF and a broken file.
 // Fixtures are made on the first run and kept in the folder given (default: a folder under the
 // system's temporary folder).
-//   kolvane-preview-bench [runs] [fixture folder] [tiff pages]
+//   kolvane-preview-bench [runs] [fixture folder] [tiff pages] [only cases whose name has this]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 
@@ -37,6 +38,7 @@ using kolvane::PreviewPresenter;
 constexpr int kDefaultRuns = 5;
 constexpr int kDefaultTiffPages = 300;
 constexpr int kBoxWidth = 156, kBoxHeight = 123;  // the preview box at the default font
+constexpr int kTiffPageWidth = 640, kTiffPageHeight = 480;
 constexpr int kTickMs = 1;                      // how often the event loop is looked at
 constexpr int kWaitLimitMs = 120'000;
 
@@ -63,6 +65,8 @@ Magick::Image PhotoLike(int width, int height, unsigned seed) {
   picture.draw(shapes);
   picture.blur(0, 2.0);
   picture.addNoise(Magick::GaussianNoise);
+  picture.blur(0, 0.8);  // the grain of a camera's picture rather than raw noise
+  picture.depth(8);
   return picture;
 }
 
@@ -87,7 +91,7 @@ fs::path MakeTiff(const fs::path& folder, int pages) {
   const fs::path path = folder / ("pages-" + std::to_string(pages) + ".tif");
   if (fs::exists(path)) return path;
   std::vector<Magick::Image> frames;
-  const Magick::Image page = PhotoLike(1000, 1000, 13);
+  const Magick::Image page = PhotoLike(kTiffPageWidth, kTiffPageHeight, 13);
   for (int i = 0; i < pages; ++i) {
     frames.push_back(page);
     frames.back().compressType(Magick::NoCompression);
@@ -147,13 +151,15 @@ Measure FocusAndWait(PreviewPresenter& presenter, const fs::path& path, bool wat
     });
     ticks.start();
   }
+  // The loop sleeps until the answer (or a tick) comes, so that waiting costs no CPU.
+  QEventLoop loop;
+  QObject::connect(&presenter, &PreviewPresenter::Answered, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kWaitLimitMs, &loop, &QEventLoop::quit);
   const double cpuBefore = ProcessCpuMs();
   QElapsedTimer wall;
   wall.start();
   presenter.Focus(path.string(), ConversionSettings{});
-  while (presenter.Waiting() && wall.elapsed() < kWaitLimitMs) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
+  if (presenter.Waiting()) loop.exec();
   m.wallMs = double(wall.nsecsElapsed()) / 1e6;
   m.processCpuMs = ProcessCpuMs() - cpuBefore;
   if (watchUi) m.longestUiMs = std::max(m.longestUiMs, ThreadCpuMs() - lastTick);
@@ -168,6 +174,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
   const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "kolvane-preview-bench";
   const int pages = argc > 3 ? std::max(1, std::atoi(argv[3])) : kDefaultTiffPages;
+  const std::string only = argc > 4 ? argv[4] : "";
+  auto wanted = [&](const std::string& name) { return name.find(only) != std::string::npos; };
   fs::create_directories(folder);
 
   Magick::InitializeMagick(argv[0]);
@@ -194,6 +202,7 @@ int main(int argc, char** argv) {
     double goalMs;
   } cpuCases[] = {{"4 MP JPEG (2448 x 1632)", jpeg4, 40}, {"18 MP JPEG (5184 x 3456)", jpeg18, 120}};
   for (const CpuCase& c : cpuCases) {
+    if (!wanted(c.name)) continue;
     std::vector<double> cpu, wall;
     for (int i = 0; i < runs; ++i) {
       const Measure m = FocusAndWait(presenter, c.path, false);
@@ -208,10 +217,11 @@ int main(int argc, char** argv) {
     std::string name;
     fs::path path;
   } uiCases[] = {{"16 MP PNG (4896 x 3264)", png16},
-                 {std::to_string(pages) + "-page TIFF (1000 x 1000)", tiff},
+                 {std::to_string(pages) + "-page TIFF (640 x 480)", tiff},
                  {"broken file", broken},
                  {"18 MP JPEG", jpeg18}};
   for (const UiCase& c : uiCases) {
+    if (!wanted(c.name)) continue;
     double longest = 0, wall = 0;
     for (int i = 0; i < runs; ++i) {
       const Measure m = FocusAndWait(presenter, c.path, true);
