@@ -161,6 +161,9 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
     return false;
   }
   current_ = std::move(loaded->image);
+  // A GIF frame's place on its canvas, or a PNG's oFFs, would make the crop count from the
+  // canvas: every step works on the picture's own pixels.
+  current_->page(Magick::Geometry(0, 0, 0, 0));
   currentFullSize_ = loaded->fullSize;
   host_.ImageLoaded();
   host_.EnableTransformControls(true);

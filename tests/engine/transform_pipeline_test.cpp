@@ -86,6 +86,45 @@ TEST_F(PipelineTest, CropToFitCutsAtTheAnchor) {
   EXPECT_EQ(out.page().yOff(), 0);
 }
 
+// A GIF frame may sit at an offset on a larger canvas, and a PNG may carry one (oFFs): the crop
+// must still cut the picture's own pixels, with or without reduced decoding.
+TEST_F(PipelineTest, CropToFitIgnoresAPageOffsetTheFileCarries) {
+  struct Case {
+    const char* file;
+    unsigned crop;  // a square of this side
+    int anchor;
+  };
+  ConvertMode();
+  ResizeGroup& r = host.settings.Resize;
+  r.EnableResize = r.EnableWidth = r.EnableHeight = true;
+  r.DoNothing = false;
+  r.DoCrop = true;
+  for (const char* file : {"offset.gif", "offset.png"}) {
+    Magick::Image picture = MakeGradientImage(60, 40);
+    picture.page(Magick::Geometry(90, 60, 13, 7));
+    WriteImage(picture, dir / file);
+  }
+  const Case cases[] = {
+      {"offset.gif", 30, AnchorLeftTop}, {"offset.gif", 30, AnchorCenter}, {"offset.gif", 30, AnchorRightBottom},
+      {"offset.png", 30, AnchorCenter},  {"offset.png", 40, AnchorLeftTop},
+  };
+  for (const bool reduced : {false, true}) {
+    pipeline.SetReducedDecoding(reduced);
+    for (const Case& c : cases) {
+      r.Width = r.Height = static_cast<int>(c.crop);
+      r.CropAnchor = c.anchor;
+      ASSERT_TRUE(pipeline.LoadCurrentImage(dir / c.file)) << c.file;
+      EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{c.crop, c.crop})) << c.file << " anchor " << c.anchor;
+    }
+  }
+  // Cropped to its own size, a picture keeps every pixel.
+  r.Width = 60;
+  r.Height = 40;
+  ASSERT_TRUE(pipeline.LoadCurrentImage(dir / "offset.png"));
+  EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{60, 40}));
+  EXPECT_EQ(Rgb(*pipeline.FinalImage(), 59, 39), Rgb(*pipeline.CurrentImage(), 59, 39));
+}
+
 TEST_F(PipelineTest, BordersGrowTheImageByTwiceTheirWidth) {
   ConvertMode();
   host.settings.Border.EnableBorder = true;
