@@ -112,6 +112,14 @@ double ProcessCpuMs() {
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// User-mode CPU of the calling thread: what our code and the libraries do, without the kernel's
+// page-fault and interrupt work that lands on whichever thread happens to run.
+double ThreadUserMs() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
+}
+
 double ThreadCpuMs() {
   timespec now{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -134,6 +142,7 @@ struct Measure {
   double processCpuMs = 0;    // from the focus change to the answer, every thread
   double wallMs = 0;
   double longestUiMs = 0;     // longest stretch of the UI thread's own CPU between two turns
+  double longestUiUserMs = 0;  // the same, user mode only
 };
 
 // Focuses `path` and waits for the answer. With `watchUi` a timer looks at the event loop every
@@ -142,12 +151,15 @@ Measure FocusAndWait(PreviewPresenter& presenter, const fs::path& path, bool wat
   Measure m;
   QTimer ticks;
   double lastTick = ThreadCpuMs();
+  double lastUserTick = ThreadUserMs();
   if (watchUi) {
     ticks.setInterval(kTickMs);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-      const double now = ThreadCpuMs();
+      const double now = ThreadCpuMs(), user = ThreadUserMs();
       m.longestUiMs = std::max(m.longestUiMs, now - lastTick);
+      m.longestUiUserMs = std::max(m.longestUiUserMs, user - lastUserTick);
       lastTick = now;
+      lastUserTick = user;
     });
     ticks.start();
   }
@@ -162,7 +174,10 @@ Measure FocusAndWait(PreviewPresenter& presenter, const fs::path& path, bool wat
   if (presenter.Waiting()) loop.exec();
   m.wallMs = double(wall.nsecsElapsed()) / 1e6;
   m.processCpuMs = ProcessCpuMs() - cpuBefore;
-  if (watchUi) m.longestUiMs = std::max(m.longestUiMs, ThreadCpuMs() - lastTick);
+  if (watchUi) {
+    m.longestUiMs = std::max(m.longestUiMs, ThreadCpuMs() - lastTick);
+    m.longestUiUserMs = std::max(m.longestUiUserMs, ThreadUserMs() - lastUserTick);
+  }
   return m;
 }
 
@@ -222,13 +237,15 @@ int main(int argc, char** argv) {
                  {"18 MP JPEG", jpeg18}};
   for (const UiCase& c : uiCases) {
     if (!wanted(c.name)) continue;
-    double longest = 0, wall = 0;
+    double longest = 0, longestUser = 0, wall = 0;
     for (int i = 0; i < runs; ++i) {
       const Measure m = FocusAndWait(presenter, c.path, true);
       longest = std::max(longest, m.longestUiMs);
+      longestUser = std::max(longestUser, m.longestUiUserMs);
       wall = std::max(wall, m.wallMs);
     }
-    std::printf("  %-28s %7.2f ms   (preview after %.0f ms wall at worst)\n", c.name.c_str(), longest, wall);
+    std::printf("  %-28s %7.2f ms, %6.2f ms of it in user mode   (preview after %.0f ms wall at worst)\n",
+                c.name.c_str(), longest, longestUser, wall);
   }
   std::printf("load average after: %s\n", LoadAverage().c_str());
   return 0;
