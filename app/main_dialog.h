@@ -63,7 +63,8 @@ class MainDialog : public QDialog,
   void OnFileFocused(const std::string& filePath) override;
 
   // PipelineHost
-  ConversionSettings CurrentSettings() const override { return panel_->Read(); }
+  // The panel's settings, with a relative output folder taken relative to the browsed folder.
+  ConversionSettings CurrentSettings() const override;
   Size PreviewBoxSize() const override;
   void DrawPreview(const Magick::Image& finalImage) override;
   void EnableTransformControls(bool enabled) override { panel_->EnableTransformControls(enabled); }
@@ -96,6 +97,9 @@ class MainDialog : public QDialog,
   void ChooseOutputFolder();
   void ShowJpegSettings();
   void CentreOnScreen();
+  void SaveDefaultSettings();
+  void SaveSettingsIfChanged();
+  void StartSettingsAutosave();
 
   std::unique_ptr<UserPrompts> ownPrompts_;
   UserPrompts* prompts_;
@@ -117,6 +121,10 @@ class MainDialog : public QDialog,
   bool exitRequested_ = false;
   bool centred_ = false;
   QTimer opaqueAgain_;
+  // Writes the default settings file shortly after the settings change, so that a crash loses
+  // little; waits for a pause in the changes, as typing makes many.
+  QTimer saveSettingsSoon_;
+  ConversionSettings savedSettings_;  // what the default settings file holds
 };
 
 }  // namespace kolvane
