@@ -14,13 +14,13 @@
 
 #include "app/about_box.h"
 #include "app/help_window.h"
+#include "app/preview_presenter.h"
 #include "browser/browser_pane.h"
 #include "browser/empty_file_list.h"
 #include "browser/file_list.h"
 #include "controls/button_factory.h"
 #include "controls/drop_down_colour_button.h"
 #include "controls/image_button.h"
-#include "controls/preview_renderer.h"
 #include "engine/ui/conversion_dialogs.h"
 #include "platform/config_paths.h"
 #include "platform/ui/byte_text.h"
@@ -71,6 +71,7 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
   });
   preview_ = controls_.Get<QLabel>(ids::kPreviewBox);
 
+  SetUpPreview();
   panel_ = std::make_unique<SettingsPanel>(controls_, *this);
   SetUpConvertMenu();
   ConnectCommands();
@@ -173,13 +174,19 @@ void MainDialog::OnFolderSelected(const std::string& folderItem, const std::stri
   currentFolderPath_ = folderPath;
 }
 
+// The preview is made off this thread from a snapshot of the settings; its answer turns the
+// transform controls on or off as a load on this thread would.
+void MainDialog::SetUpPreview() {
+  previewPresenter_ = std::make_unique<PreviewPresenter>(preview_);
+  connect(previewPresenter_.get(), &PreviewPresenter::Answered, this, [this](bool loaded) {
+    if (loaded) panel_->ClearSuppressUpdates();
+    panel_->EnableTransformControls(loaded);
+  });
+}
+
 void MainDialog::OnFileFocused(const std::string& filePath) {
   currentFilePath_ = filePath;
-  try {
-    pipeline_.LoadCurrentImage(currentFilePath_);
-  } catch (const std::exception&) {
-    // The pipeline stopped where the library failed; the preview keeps its last picture.
-  }
+  previewPresenter_->Focus(currentFilePath_, CurrentSettings());
 }
 
 ConversionSettings MainDialog::CurrentSettings() const {
@@ -192,24 +199,9 @@ ConversionSettings MainDialog::CurrentSettings() const {
   return settings;
 }
 
-Size MainDialog::PreviewBoxSize() const {
-  const QSize box = preview_->contentsRect().size();
-  return {static_cast<std::uint32_t>(box.width()), static_cast<std::uint32_t>(box.height())};
-}
+void MainDialog::RunPipeline(PipelineStage from) { previewPresenter_->Rerun(from, CurrentSettings()); }
 
-void MainDialog::DrawPreview(const Magick::Image& finalImage) {
-  const QImage fitted =
-      FitImageToBox(ToQImage(finalImage), preview_->contentsRect().size(), palette().color(QPalette::Button));
-  preview_->setPixmap(QPixmap::fromImage(fitted));
-}
-
-void MainDialog::RunPipeline(PipelineStage from) {
-  try {
-    pipeline_.RunPipeline(from);
-  } catch (const std::exception&) {
-    // As above: the program goes on and the preview keeps its last picture.
-  }
-}
+bool MainDialog::HasCurrentImage() const { return previewPresenter_->HasPicture(); }
 
 bool MainDialog::ChooseColour(ColorRef& colour) {
   const std::optional<ColorRef> chosen = prompts_->ChooseColour(this, colour);
@@ -240,7 +232,8 @@ void MainDialog::OnConvertButton() {
 void MainDialog::StartConversion() {
   ConversionDialogs dialogs(this, [this](const QString& folder) { panel_->SetOutputFolder(folder); });
   activeRun_ = &dialogs;
-  ConversionRun run(pipeline_, *this, jpeg_, answers_, dialogs);
+  TransformPipeline pipeline(*this);  // the run's own: the preview's stays with the focused file
+  ConversionRun run(pipeline, *this, jpeg_, answers_, dialogs);
   run.Start(scope_, currentFolderPath_, fileList_);
   activeRun_ = nullptr;
   if (exitRequested_) Exit();

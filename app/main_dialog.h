@@ -25,6 +25,7 @@ namespace kolvane {
 
 class BrowserPane;
 class ConversionDialogs;
+class PreviewPresenter;
 class ImageButton;
 class EmptyFileList;
 
@@ -46,7 +47,7 @@ class MainDialog : public QDialog,
 
   QWidget* Control(int id) const { return controls_.Control(id); }
   SettingsPanel& Panel() { return *panel_; }
-  TransformPipeline& Pipeline() { return pipeline_; }
+  PreviewPresenter& Preview() { return *previewPresenter_; }
   const JpegParameters& Jpeg() const { return jpeg_; }
   ConvertScope Scope() const { return scope_; }
   bool ConversionRunning() const { return activeRun_ != nullptr; }
@@ -62,17 +63,13 @@ class MainDialog : public QDialog,
   void OnFolderSelected(const std::string& folderItem, const std::string& folderPath) override;
   void OnFileFocused(const std::string& filePath) override;
 
-  // PipelineHost
-  // The panel's settings, with a relative output folder taken relative to the browsed folder.
+  // PipelineHost, for the pipeline of a conversion run. The panel's settings, with a relative
+  // output folder taken relative to the browsed folder.
   ConversionSettings CurrentSettings() const override;
-  Size PreviewBoxSize() const override;
-  void DrawPreview(const Magick::Image& finalImage) override;
-  void EnableTransformControls(bool enabled) override { panel_->EnableTransformControls(enabled); }
-  void ImageLoaded() override { panel_->ClearSuppressUpdates(); }
 
   // PanelHost
   void RunPipeline(PipelineStage from) override;
-  bool HasCurrentImage() const override { return pipeline_.CurrentImage().has_value(); }
+  bool HasCurrentImage() const override;
   bool ChooseColour(ColorRef& colour) override;
 
  public slots:
@@ -97,6 +94,7 @@ class MainDialog : public QDialog,
   void ChooseOutputFolder();
   void ShowJpegSettings();
   void CentreOnScreen();
+  void SetUpPreview();
   void SaveDefaultSettings();
   void SaveSettingsIfChanged();
   void StartSettingsAutosave();
@@ -105,7 +103,7 @@ class MainDialog : public QDialog,
   UserPrompts* prompts_;
   BuiltDialog controls_;
   std::unique_ptr<SettingsPanel> panel_;
-  TransformPipeline pipeline_{*this};
+  std::unique_ptr<PreviewPresenter> previewPresenter_;
   JpegParameters jpeg_;
   OverwriteAnswers answers_;
   std::unique_ptr<EmptyFileList> emptyFileList_;

@@ -14,8 +14,10 @@
 #include "cli/run_plan.h"
 #include "cli/run_settings.h"
 #include "cli/stop_request.h"
+#include "cli/terminal_text.h"
 #include "engine/image_library.h"
 #include "engine/output_naming.h"
+#include "engine/pending_inputs.h"
 #include "platform/file_system.h"
 
 namespace kolvane {
@@ -25,12 +27,12 @@ namespace {
 constexpr const char* kProgram = "kolvane-convert: ";
 
 int UsageError(const std::string& message) {
-  std::cerr << kProgram << message << "\nTry 'kolvane-convert --help'.\n";
+  std::cerr << kProgram << EscapeForTerminal(message) << "\nTry 'kolvane-convert --help'.\n";
   return kExitUsageError;
 }
 
 int SettingsError(const std::string& message) {
-  std::cerr << kProgram << message << '\n';
+  std::cerr << kProgram << EscapeForTerminal(message) << '\n';
   return kExitUsageError;
 }
 
@@ -60,20 +62,21 @@ unsigned ChooseJobs(const CommandLineOptions& options) {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-const char* ActionText(PlannedAction action) {
-  switch (action) {
+std::string ActionText(const PlannedFile& file) {
+  switch (file.action) {
     case PlannedAction::Convert: return "convert";
     case PlannedAction::Overwrite: return "overwrite";
-    case PlannedAction::Skip: return "skip (exists)";
-    case PlannedAction::Ask: return "ask (exists)";
+    case PlannedAction::Skip: return file.outputFromThisRun ? "skip if an earlier file writes it, else convert" : "skip (exists)";
+    case PlannedAction::Ask: return file.outputFromThisRun ? "ask if an earlier file writes it, else convert" : "ask (exists)";
     case PlannedAction::Missing: return "unreadable (no such file)";
+    case PlannedAction::SkipInput: return "skip (" + std::string(kIsAnInputOfThisRun) + ")";
   }
   return "";
 }
 
 bool PlanWritesAnything(const RunPlan& plan) {
   for (const PlannedFile& file : plan.files)
-    if (WritesOutput(file.action)) return true;
+    if (MayWriteOutput(file)) return true;
   return false;
 }
 
@@ -118,9 +121,10 @@ class ConvertCommand {
 
   int PrintDryRun(const RunPlan& plan) {
     if (PlanWritesAnything(plan) && !FolderExists(outputFolder_))
-      std::cout << "output folder " << outputFolder_ << " would be created\n";
+      std::cout << "output folder " << EscapeForTerminal(outputFolder_) << " would be created\n";
     for (const PlannedFile& file : plan.files)
-      std::cout << file.input << " -> " << file.output << ": " << ActionText(file.action) << '\n';
+      std::cout << EscapeForTerminal(file.input) << " -> " << EscapeForTerminal(file.output) << ": "
+                << ActionText(file) << '\n';
     return PlanHasMissingInputs(plan) ? kExitFilesNotConverted : kExitSuccess;
   }
 
@@ -128,8 +132,12 @@ class ConvertCommand {
     ProgressReporter reporter(std::cerr, std::cout, plan.files.size(), ::isatty(STDERR_FILENO) != 0,
                               options_.quiet);
     if (PlanWritesAnything(plan) && !PrepareOutputFolder(reporter)) return kExitFilesNotConverted;
+    // The files the runner does not take up are settled now.
     for (const PlannedFile& file : plan.files) {
+      if (MayWriteOutput(file)) continue;
       if (file.action == PlannedAction::Skip) reporter.Skipped(file);
+      if (file.action == PlannedAction::SkipInput)
+        reporter.Skipped(file, file.output + " " + std::string(kIsAnInputOfThisRun));
       if (file.action == PlannedAction::Missing) reporter.Unreadable(file, "no such file or folder");
     }
     StopRequest::InstallHandlers();
@@ -150,7 +158,7 @@ class ConvertCommand {
       reporter.Note("created output folder " + outputFolder_);
       return true;
     }
-    std::cerr << kProgram << "cannot create output folder " << outputFolder_ << '\n';
+    std::cerr << kProgram << "cannot create output folder " << EscapeForTerminal(outputFolder_) << '\n';
     return false;
   }
 

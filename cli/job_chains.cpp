@@ -53,13 +53,13 @@ JobChains GroupIntoChains(const std::vector<PlannedFile>& files) {
     if (!inserted) sets.Join(entry->second, file);
   };
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!WritesOutput(files[i].action)) continue;
+    if (!MayWriteOutput(files[i])) continue;
     touch(files[i].input, i);
     touch(files[i].output, i);
   }
   std::map<std::size_t, std::vector<std::size_t>> byRoot;  // ordered by the chain's first file
   for (std::size_t i = 0; i < files.size(); ++i)
-    if (WritesOutput(files[i].action)) byRoot[sets.Find(i)].push_back(i);
+    if (MayWriteOutput(files[i])) byRoot[sets.Find(i)].push_back(i);
   JobChains chains;
   chains.reserve(byRoot.size());
   for (auto& [root, members] : byRoot) chains.push_back(std::move(members));

@@ -11,7 +11,7 @@
 namespace kolvane {
 
 // Each chain holds indexes into `files`, ascending; chains are ordered by their first file.
-// Only files whose action writes an output appear.
+// Only the files a run takes up appear (MayWriteOutput).
 using JobChains = std::vector<std::vector<std::size_t>>;
 
 JobChains GroupIntoChains(const std::vector<PlannedFile>& files);

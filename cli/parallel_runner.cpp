@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <thread>
+#include <unordered_set>
 
 #include "cli/decode_estimate.h"
 #include "cli/fixed_settings_host.h"
@@ -23,22 +24,25 @@ constexpr std::size_t kFreeHeapKept = std::size_t{24} << 20;
 
 // Transforms and writes one file; an error of the library or of the write fails this file only.
 // The pipeline lives for this file alone, so its full-size picture is freed when the file ends.
-void ConvertOne(PipelineHost& host, const PlannedFile& file, const JpegParameters& jpeg,
+// True when the output was written.
+bool ConvertOne(PipelineHost& host, const PlannedFile& file, const JpegParameters& jpeg,
                 ProgressReporter& reporter) {
   try {
     TransformPipeline pipeline(host);
     pipeline.SetPreviewEnabled(false);
     pipeline.SetReducedDecoding(true);  // the settings stay fixed for the whole run
     std::string reason;
-    if (TransformAndWrite(pipeline, file.input, file.output, jpeg, &reason) == FileOutcome::Converted)
+    if (TransformAndWrite(pipeline, file.input, file.output, jpeg, &reason) == FileOutcome::Converted) {
       reporter.Converted(file);
-    else
-      reporter.Unreadable(file, reason);
+      return true;
+    }
+    reporter.Unreadable(file, reason);
   } catch (const std::exception& error) {
     reporter.Failed(file, error.what());
   } catch (...) {
     reporter.Failed(file, "unknown error");
   }
+  return false;
 }
 
 // The allocator keeps the freed buffers of a file (several MB each) in its heaps for reuse, and
@@ -93,12 +97,19 @@ void ParallelRunner::Work(const std::vector<PlannedFile>& files, const JobChains
                           ProgressReporter& reporter) {
   FixedSettingsHost host(settings_);
   while (const std::optional<std::size_t> chain = TakeChain(chains)) {
+    // Every writer of one output is on one chain, so the chain knows what the run has written.
+    std::unordered_set<std::string> written;
     for (std::size_t index : chains[*chain]) {
       const PlannedFile& file = files[index];
+      if (!WritesOutput(ActionWhenReached(file, written.contains(file.output)))) {
+        if (!StartFile()) return;
+        reporter.Skipped(file);
+        continue;
+      }
       {
         const BudgetShare share(budget_, EstimateConversionBytes(file.input, settings_.Resize));
         if (!StartFile()) return;
-        ConvertOne(host, file, jpeg_, reporter);
+        if (ConvertOne(host, file, jpeg_, reporter)) written.insert(file.output);
       }
       ReturnFreedMemory();
     }

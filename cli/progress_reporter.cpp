@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "cli/terminal_text.h"
+
 namespace kolvane {
 
 namespace {
@@ -21,12 +23,18 @@ ProgressReporter::ProgressReporter(std::ostream& messages, std::ostream& summary
 
 void ProgressReporter::Converted(const PlannedFile&) { Count(&RunCounts::converted); }
 
-void ProgressReporter::Skipped(const PlannedFile&) { Count(&RunCounts::skipped); }
+void ProgressReporter::Skipped(const PlannedFile& file, const std::string& reason) {
+  std::lock_guard lock(mutex_);
+  ++counts_.skipped;
+  if (!quiet_ && !reason.empty()) PrintLine(kProgram + file.input + ": skipped: " + reason);
+  DrawBar();
+}
 
 void ProgressReporter::Unreadable(const PlannedFile& file, const std::string& reason) {
   std::lock_guard lock(mutex_);
   ++counts_.unreadable;
-  if (!quiet_) PrintLine(kProgram + file.input + ": cannot be read: " + reason);
+  // Reported also when quiet: every file that was not converted is named, with the reason.
+  PrintLine(kProgram + file.input + ": cannot be read: " + reason);
   DrawBar();
 }
 
@@ -65,9 +73,10 @@ void ProgressReporter::Count(std::size_t RunCounts::*counter) {
   DrawBar();
 }
 
+// Names (and reasons quoting them) are escaped, so a name cannot write to the terminal.
 void ProgressReporter::PrintLine(const std::string& text) {
   ClearBar();
-  messages_ << text << '\n';
+  messages_ << EscapeForTerminal(text) << '\n';
 }
 
 void ProgressReporter::ClearBar() {

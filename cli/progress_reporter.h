@@ -22,12 +22,14 @@ struct RunCounts {
 class ProgressReporter {
  public:
   // `messages` takes the bar and the reports of files; `summary` the last line. `showBar`: the
-  // messages stream is a terminal. `quiet`: only failures are reported.
+  // messages stream is a terminal. `quiet`: only the files that were not converted (unreadable or
+  // failed) are reported. Lines are escaped for the terminal.
   ProgressReporter(std::ostream& messages, std::ostream& summary, std::size_t total, bool showBar,
                    bool quiet);
 
   void Converted(const PlannedFile& file);
-  void Skipped(const PlannedFile& file);
+  // `reason`, when given, is reported (not when quiet): a skip the user did not ask for.
+  void Skipped(const PlannedFile& file, const std::string& reason = {});
   void Unreadable(const PlannedFile& file, const std::string& reason);
   void Failed(const PlannedFile& file, const std::string& message);
   // An informational line (not shown when quiet).

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/output_naming.h"
+#include "engine/pending_inputs.h"
 #include "engine/supported_images.h"
 #include "platform/file_system.h"
 
@@ -45,6 +46,15 @@ bool WritesOutput(PlannedAction action) {
   return action == PlannedAction::Convert || action == PlannedAction::Overwrite;
 }
 
+bool MayWriteOutput(const PlannedFile& file) {
+  return WritesOutput(file.action) || (file.outputFromThisRun && file.action == PlannedAction::Skip);
+}
+
+PlannedAction ActionWhenReached(const PlannedFile& file, bool outputWritten) {
+  if (file.outputFromThisRun && !outputWritten) return PlannedAction::Convert;
+  return file.action;
+}
+
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bool recursive) {
   std::vector<std::string> files;
   for (const std::string& input : inputs) {
@@ -59,24 +69,28 @@ RunPlan BuildRunPlan(const PlanRequest& request) {
   const std::vector<std::string> files = ExpandInputs(request.inputs, request.recursive);
   plan.filesFound = files.size();
   ExistingOutputPolicy existing(request);
+  PendingInputs pending(files.size(), [&files](std::size_t i) { return files[i]; });
   std::unordered_set<std::string> writtenOutputs;
-  std::uint64_t index = 0;
-  for (const std::string& input : files) {
+  for (std::size_t position = 0; position < files.size(); ++position) {
     PlannedFile file;
-    file.input = input;
-    file.index = ++index;
-    file.output = BuildOutputPath(request.outputFolder, BuildOutputName(input, file.index, request.names));
-    if (PathExists(input) == PathMissing) {
+    file.input = files[position];
+    file.index = position + 1;
+    file.output = BuildOutputPath(request.outputFolder, BuildOutputName(file.input, file.index, request.names));
+    const bool outputExists = PathExists(file.output) != PathMissing;
+    if (PathExists(file.input) == PathMissing) {
       file.action = PlannedAction::Missing;
+    } else if (outputExists && pending.PendingAfter(file.output, position)) {
+      file.action = PlannedAction::SkipInput;
     } else {
       const bool writtenByThisRun = writtenOutputs.contains(file.output);
-      if (writtenByThisRun || PathExists(file.output) != PathMissing) {
+      if (writtenByThisRun || outputExists) {
         const std::optional<PlannedAction> action = existing.Decide(file.output, writtenByThisRun);
         if (!action) {
           plan.cancelled = true;
           break;
         }
         file.action = *action;
+        file.outputFromThisRun = !outputExists;
       }
       if (WritesOutput(file.action)) writtenOutputs.insert(file.output);
     }

@@ -19,6 +19,7 @@ enum class PlannedAction {
   Skip,       // the output exists and is kept
   Ask,        // the output exists and the question was not asked (a dry run)
   Missing,    // the input does not exist: nothing to read
+  SkipInput,  // the output is an input that the run reads later: writing it would destroy that input
 };
 
 struct PlannedFile {
@@ -26,6 +27,10 @@ struct PlannedFile {
   std::string output;
   std::uint64_t index = 0;  // counts every file of the run, from 1
   PlannedAction action = PlannedAction::Convert;
+  // The output is in the way only if an earlier file of the run writes it (it does not exist
+  // before the run). Should none of them write it, the file finds its output free and is
+  // converted, whatever `action` says: a file that turns out unreadable or fails writes nothing.
+  bool outputFromThisRun = false;
 };
 
 struct RunPlan {
@@ -53,11 +58,21 @@ struct PlanRequest {
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bool recursive);
 
 // Settles every file in input order exactly as converting them one after the other would: a file
-// whose output an earlier file writes meets the overwrite question (or the standing answer) too.
-// Questions are asked in input order; Cancel ends the plan at that file.
+// whose output an earlier file writes meets the overwrite question (or the standing answer) too,
+// settled for the case that the earlier file does write it (see outputFromThisRun). A file whose
+// output is an input read later in the run is skipped without a question. Questions are asked
+// in input order; Cancel ends the plan at that file.
 RunPlan BuildRunPlan(const PlanRequest& request);
 
 // True for the actions that read the input and write the output.
 bool WritesOutput(PlannedAction action);
+
+// True for the files a run takes up: those that write, and those whose skip holds only if an
+// earlier file has written their output by the time they are reached.
+bool MayWriteOutput(const PlannedFile& file);
+
+// What is done with `file` when the run reaches it; `outputWritten`: an earlier file of the run
+// has written its output by then.
+PlannedAction ActionWhenReached(const PlannedFile& file, bool outputWritten);
 
 }  // namespace kolvane

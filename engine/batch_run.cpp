@@ -8,6 +8,18 @@
 
 namespace kolvane {
 
+namespace {
+
+// The file list of a folder scope, or an empty selection.
+class ListedFiles : public SelectedFiles {
+ public:
+  std::vector<std::string> paths;
+  std::size_t Count() const override { return paths.size(); }
+  std::string PathAt(std::size_t i) const override { return paths[i]; }
+};
+
+}  // namespace
+
 ConversionRun::ConversionRun(TransformPipeline& pipeline, const PipelineHost& settings, const JpegParameters& jpeg,
                              OverwriteAnswers& answers, ConversionObserver& observer)
     : pipeline_(pipeline), settings_(settings), jpeg_(jpeg), answers_(answers), observer_(observer) {}
@@ -32,11 +44,14 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
 
   keepGoing_ = true;
   pipeline_.SetPreviewEnabled(false);
-  if (scope == ConvertScope::ConvertSelection) {
-    ConvertSelection(selection, folder);
-  } else {
-    ConvertFolder(browsedFolder, scope == ConvertScope::ConvertAllRecursively, folder);
+  ListedFiles listed;
+  const SelectedFiles* files = selection;
+  if (scope != ConvertScope::ConvertSelection) {
+    // The whole list is built first: files written during the run are not picked up.
+    EnumerateImages(browsedFolder, scope == ConvertScope::ConvertAllRecursively, listed.paths);
+    files = &listed;
   }
+  ConvertFiles(files ? *files : listed, folder);
   keepGoing_ = true;
   pipeline_.SetPreviewEnabled(true);
   return true;
@@ -57,29 +72,19 @@ bool ConversionRun::SettleOutputFolder(const std::string& browsedFolder, std::st
   return true;
 }
 
-void ConversionRun::ConvertSelection(const SelectedFiles* selection, const std::string& folder) {
-  const std::size_t count = selection ? selection->Count() : 0;
+void ConversionRun::ConvertFiles(const SelectedFiles& files, const std::string& folder) {
+  const std::size_t count = files.Count();
   observer_.SetFileCount(count);
+  PendingInputs pending(count, [&files](std::size_t i) { return files.PathAt(i); });
   for (std::size_t i = 0; i < count && keepGoing_; ++i) {
-    if (!ConvertOrEnd(selection->PathAt(i), folder, i + 1)) return;
+    if (!ConvertOrEnd(files.PathAt(i), folder, i + 1, pending)) return;
   }
 }
 
-void ConversionRun::ConvertFolder(const std::string& browsedFolder, bool recursive, const std::string& folder) {
-  // The whole list is built first: files written during the run are not picked up.
-  std::vector<std::string> files;
-  EnumerateImages(browsedFolder, recursive, files);
-  observer_.SetFileCount(files.size());
-  std::uint64_t index = 0;
-  for (const std::string& file : files) {
-    if (!keepGoing_) return;
-    if (!ConvertOrEnd(file, folder, ++index)) return;
-  }
-}
-
-bool ConversionRun::ConvertOrEnd(const std::string& input, const std::string& folder, std::uint64_t index) {
+bool ConversionRun::ConvertOrEnd(const std::string& input, const std::string& folder, std::uint64_t index,
+                                 PendingInputs& pending) {
   try {
-    return ConvertFile(input, folder, index);
+    return ConvertFile(input, folder, index, pending);
   } catch (const std::exception& error) {
     observer_.RunFailed(input, error.what());
   } catch (...) {
@@ -88,7 +93,8 @@ bool ConversionRun::ConvertOrEnd(const std::string& input, const std::string& fo
   return false;
 }
 
-bool ConversionRun::ConvertFile(const std::string& input, const std::string& folder, std::uint64_t index) {
+bool ConversionRun::ConvertFile(const std::string& input, const std::string& folder, std::uint64_t index,
+                                PendingInputs& pending) {
   const FileNamesGroup names = settings_.CurrentSettings().FileNames;
   // The naming may have changed while the run handled events.
   if (const std::string refusal = CheckNamingSettings(names); !refusal.empty()) throw WriteError(refusal);
@@ -97,9 +103,14 @@ bool ConversionRun::ConvertFile(const std::string& input, const std::string& fol
   keepGoing_ = observer_.ShowFile(input, outputPath);
 
   if (PathExists(outputPath) != PathMissing) {
+    // The index counts from 1, positions from 0.
+    if (pending.PendingAfter(outputPath, index - 1)) {
+      observer_.FileSkipped(input, outputPath, std::string(kIsAnInputOfThisRun));
+      return true;
+    }
     switch (ConfirmOverwrite(outputPath)) {
       case OverwriteAnswer::StopRun: return false;
-      case OverwriteAnswer::Skip: observer_.FileSkipped(input, outputPath); return true;
+      case OverwriteAnswer::Skip: observer_.FileSkipped(input, outputPath, {}); return true;
       case OverwriteAnswer::Write: break;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "engine/file_converter.h"
 #include "engine/overwrite_answers.h"
+#include "engine/pending_inputs.h"
 #include "engine/transform_pipeline.h"
 #include "settings/jpeg_parameters.h"
 
@@ -46,7 +47,9 @@ class ConversionObserver {
 
   // Outcome of each file the run came to; for front ends that summarise.
   virtual void FileConverted(const std::string& /*input*/, const std::string& /*output*/) {}
-  virtual void FileSkipped(const std::string& /*input*/, const std::string& /*output*/) {}
+  // `reason` is empty when the overwrite answer skipped the file.
+  virtual void FileSkipped(const std::string& /*input*/, const std::string& /*output*/,
+                           const std::string& /*reason*/) {}
   virtual void FileUnreadable(const std::string& /*input*/, const std::string& /*reason*/) {}
 };
 
@@ -67,12 +70,14 @@ class ConversionRun {
 
  private:
   bool SettleOutputFolder(const std::string& browsedFolder, std::string& folder);
-  void ConvertSelection(const SelectedFiles* selection, const std::string& folder);
-  void ConvertFolder(const std::string& browsedFolder, bool recursive, const std::string& folder);
+  // Converts the files in order, with the running index 1, 2, 3 and so on.
+  void ConvertFiles(const SelectedFiles& files, const std::string& folder);
   // Converts one file; false when the user chose to stop the whole run.
-  bool ConvertFile(const std::string& input, const std::string& folder, std::uint64_t index);
+  bool ConvertFile(const std::string& input, const std::string& folder, std::uint64_t index,
+                   PendingInputs& pending);
   // Runs ConvertFile, turning an error into the end of the run. False when the run is to end.
-  bool ConvertOrEnd(const std::string& input, const std::string& folder, std::uint64_t index);
+  bool ConvertOrEnd(const std::string& input, const std::string& folder, std::uint64_t index,
+                    PendingInputs& pending);
   OverwriteAnswer ConfirmOverwrite(const std::string& outputPath);
 
   TransformPipeline& pipeline_;

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kolvane {
 
-namespace {
-std::uint32_t Scaled(double factor, std::uint32_t side) {
-  return static_cast<std::uint32_t>(std::max(1.0, std::trunc(factor * side)));
+std::uint32_t SideFromDouble(double pixels) {
+  constexpr double kLargest = std::numeric_limits<std::uint32_t>::max();
+  if (!(pixels >= 1.0)) return 1;  // also NaN
+  if (pixels >= kLargest) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(std::trunc(pixels));
 }
+
+namespace {
+std::uint32_t Scaled(double factor, std::uint32_t side) { return SideFromDouble(factor * side); }
 }  // namespace
 
 std::optional<Size> FitToBox(Size image, Box box) {

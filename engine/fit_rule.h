@@ -21,7 +21,13 @@ struct Box {
   FitFlag flag = FitFlag::None;
 };
 
-// The size an image of `image` gets for the box; nullopt when the box is empty.
+// The size an image of `image` gets for the box; nullopt when the box is empty. Defined for any
+// sizes: a side that would not fit in 32 bits is held to the largest one (the image library then
+// refuses the scale as too large, a clear error for that file).
 std::optional<Size> FitToBox(Size image, Box box);
+
+// A computed side in pixels, truncated toward zero and held to 1 .. the largest 32-bit size
+// (NaN gives 1): a double out of that range must never be cast as it is.
+std::uint32_t SideFromDouble(double pixels);
 
 }  // namespace kolvane

@@ -7,7 +7,8 @@ constexpr char kForbiddenInNames = '/';
 }
 
 std::string BaseName(std::string_view inputPath) {
-  const std::size_t separator = inputPath.find_last_of("/\\");
+  // Only "/" separates folders here; a backslash is part of a file's name.
+  const std::size_t separator = inputPath.find_last_of('/');
   std::string_view name = separator == std::string_view::npos ? inputPath : inputPath.substr(separator + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos) name = name.substr(0, dot);

@@ -10,7 +10,7 @@ namespace kolvane {
 
 inline constexpr std::string_view kOutputExtension = ".jpg";
 
-// The file-name part of a path (after its last "/" or "\") without its extension (from the last
+// The file-name part of a path (after its last "/") without its extension (from the last
 // "." on). "photo" stays whole; ".png" gives an empty base.
 std::string BaseName(std::string_view inputPath);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/fit_rule.h"
 
@@ -12,10 +13,14 @@ namespace {
 // Sizes from the panel are signed; a negative one (only a settings file can give it) counts as 0.
 std::uint32_t Side(int value) { return value > 0 ? static_cast<std::uint32_t>(value) : 0u; }
 
-// The box side computed from the other one, in unsigned 32-bit arithmetic and rounded down, so the
-// requested side usually comes out one pixel short (100 x 117 at height 600 gives 512 x 599).
+// The box side computed from the other one, in integers and rounded down, so the requested side
+// usually comes out one pixel short (100 x 117 at height 600 gives 512 x 599). The product is taken
+// in 64 bits and the result held to 32 bits: a size beyond the panel's range (only a settings file
+// gives one) must not wrap round to a small box.
 std::uint32_t ProportionalSide(std::uint32_t given, std::uint32_t numerator, std::uint32_t denominator) {
-  return denominator == 0 ? 0u : static_cast<std::uint32_t>(given * numerator) / denominator;
+  if (denominator == 0) return 0u;
+  const std::uint64_t side = std::uint64_t(given) * numerator / denominator;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(side, std::numeric_limits<std::uint32_t>::max()));
 }
 
 std::int64_t AnchorOffset(int anchor, std::uint32_t scaled, std::uint32_t wanted) {
@@ -27,8 +32,8 @@ ResizePlan PlanCropToFit(const ResizeGroup& resize, Size image) {
   const std::uint32_t w = Side(resize.Width), h = Side(resize.Height);
   if (w == 0 || h == 0) return {};
   const double f = std::min(double(image.width) / w, double(image.height) / h);
-  const Box cover{static_cast<std::uint32_t>(std::ceil(image.width / f)),
-                  static_cast<std::uint32_t>(std::ceil(image.height / f)), FitFlag::None};
+  const Box cover{SideFromDouble(std::ceil(image.width / f)), SideFromDouble(std::ceil(image.height / f)),
+                  FitFlag::None};
   ResizePlan plan;
   plan.scaleTo = FitToBox(image, cover);
   const Size scaled = plan.scaleTo.value_or(image);
@@ -66,8 +71,8 @@ std::optional<Size> PreviewSize(Size image, Size box) {
   if (box.width == 0 || box.height == 0 || image.width == 0 || image.height == 0) return std::nullopt;
   const double q = std::max(double(image.width) / box.width, double(image.height) / box.height);
   const double s = 1.0 / q;
-  return FitToBox(image, {static_cast<std::uint32_t>(std::ceil(image.width * s)),
-                          static_cast<std::uint32_t>(std::ceil(image.height * s)), FitFlag::None});
+  return FitToBox(image, {SideFromDouble(std::ceil(image.width * s)), SideFromDouble(std::ceil(image.height * s)),
+                          FitFlag::None});
 }
 
 }  // namespace kolvane

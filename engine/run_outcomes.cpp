@@ -4,8 +4,9 @@
 
 namespace kolvane {
 
-void RunOutcomes::Skipped(const std::string& input, const std::string& output) {
-  notConverted_.push_back({input, Kind::Skipped, "The output file exists and was kept: " + output});
+void RunOutcomes::Skipped(const std::string& input, const std::string& output, const std::string& reason) {
+  notConverted_.push_back(
+      {input, Kind::Skipped, reason.empty() ? "The output file exists and was kept: " + output : reason});
 }
 
 void RunOutcomes::Unreadable(const std::string& input, const std::string& reason) {

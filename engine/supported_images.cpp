@@ -26,7 +26,8 @@ bool IsSupportedImage(std::string_view path) {
 }
 
 void EnumerateImages(const std::string& folder, bool recursive, std::vector<std::string>& list) {
-  for (const FolderEntry& entry : ListFolder(folder)) {
+  // Hidden files and folders (names beginning with ".") are left out, as the browser leaves them out.
+  for (const FolderEntry& entry : ListFolder(folder, /*includeHidden=*/false)) {
     const std::string full = JoinPath(folder, entry.name);
     if (entry.isFolder) {
       if (recursive) EnumerateImages(full, true, list);

@@ -15,8 +15,8 @@ inline constexpr std::string_view SupportedExtensions =
 bool IsSupportedImage(std::string_view path);
 
 // Appends the supported images of `folder` to `list`, in name order; with `recursive`, the images
-// of each sub-folder stand where the sub-folder is met (depth first). A folder that cannot be
-// read adds nothing. Symbolic links to folders are not followed, so a link cycle cannot loop.
+// of each sub-folder stand where the sub-folder is met (depth first). Hidden files and folders
+// (names beginning with ".") are left out. A folder that cannot be read adds nothing. Symbolic links to folders are not followed, so a link cycle cannot loop.
 void EnumerateImages(const std::string& folder, bool recursive, std::vector<std::string>& list);
 
 }  // namespace kolvane

@@ -1,6 +1,7 @@
 #include "engine/transform_pipeline.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/image_loader.h"
 #include "engine/resize_plan.h"
@@ -12,6 +13,9 @@ namespace {
 constexpr int kModulateMin = 0;
 constexpr int kModulateMax = 200;  // the sliders' range
 constexpr double kModulateNeutral = 100.0;
+// A preview decoded reduced keeps at least this many picture pixels per preview pixel, so that the
+// filtered preview reduction still does the last step, as it does from a full-size picture.
+constexpr double kPreviewDetail = 2.0;
 
 Size SizeOf(const Magick::Image& image) {
   return {static_cast<std::uint32_t>(image.columns()), static_cast<std::uint32_t>(image.rows())};
@@ -44,6 +48,50 @@ void Crop(Magick::Image& image, const CropRect& rect) {
   image.crop(Magick::Geometry(rect.size.width, rect.size.height, static_cast<ssize_t>(rect.origin.x),
                               static_cast<ssize_t>(rect.origin.y)));
   image.page(Magick::Geometry(0, 0, 0, 0));  // the cropped picture starts at the origin
+}
+
+// What the resize step makes of the full-size picture: the size it is scaled to, and the size of
+// the part the crop keeps of that (the whole when there is no crop).
+struct OutputShape {
+  Size scaled;
+  Size kept;
+};
+
+OutputShape ShapeOf(const ResizePlan& plan, Size fullSize) {
+  const Size scaled = plan.scaleTo.value_or(fullSize);
+  if (!plan.crop) return {scaled, scaled};
+  // The library's crop keeps the part of the rectangle that lies on the picture.
+  auto keptSide = [](std::uint32_t whole, std::int64_t at, std::uint32_t wanted) {
+    const std::int64_t room = std::max<std::int64_t>(0, std::int64_t(whole) - at);
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(wanted, room));
+  };
+  const CropRect& crop = *plan.crop;
+  return {scaled, {keptSide(scaled.width, crop.origin.x, crop.size.width),
+                   keptSide(scaled.height, crop.origin.y, crop.size.height)}};
+}
+
+// The smallest decoded size (of the whole picture) that still gives the preview its detail: per
+// axis, kPreviewDetail pixels for each preview pixel of the kept part, and never more than the
+// output itself has there. Nullopt when there is no preview to make.
+std::optional<Size> PreviewDecodeSize(const ResizeGroup& resize, Size fullSize, Size box) {
+  const OutputShape shape = ShapeOf(PlanResize(resize, fullSize), fullSize);
+  const std::optional<Size> preview = PreviewSize(shape.kept, box);
+  if (!preview) return std::nullopt;
+  auto needed = [](std::uint32_t scaled, std::uint32_t kept, std::uint32_t shown) {
+    const double detail = std::min<double>(kept, kPreviewDetail * shown);
+    return static_cast<std::uint32_t>(std::ceil(scaled * detail / kept));
+  };
+  return Size{needed(shape.scaled.width, shape.kept.width, preview->width),
+              needed(shape.scaled.height, shape.kept.height, preview->height)};
+}
+
+// The crop rectangle of the output's scale carried over to a picture decoded at `decoded` size.
+CropRect CropAtDecodedScale(const CropRect& crop, const OutputShape& shape, Size decoded) {
+  const double fx = double(decoded.width) / shape.scaled.width;
+  const double fy = double(decoded.height) / shape.scaled.height;
+  auto side = [](std::uint32_t kept, double f) { return std::max<std::uint32_t>(1, std::lround(kept * f)); };
+  return {{static_cast<std::int64_t>(std::floor(crop.origin.x * fx)), static_cast<std::int64_t>(std::floor(crop.origin.y * fy))},
+          {side(shape.kept.width, fx), side(shape.kept.height, fy)}};
 }
 
 Magick::Color OpaqueColour(ColorRef colour) {
@@ -97,9 +145,14 @@ void ApplyRotationAndColour(Magick::Image& image, const ConversionSettings& sett
 }  // namespace
 
 bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
+  stoppedAt_.reset();
   current_.reset();
   DecodeTarget target;
-  if (reducedDecoding_ && !previewEnabled_) {
+  if (reducedDecoding_ && previewEnabled_) {
+    target = [this](Size fullSize) {
+      return PreviewDecodeSize(host_.CurrentSettings().Resize, fullSize, host_.PreviewBoxSize());
+    };
+  } else if (reducedDecoding_) {
     target = [this](Size fullSize) { return PlanResize(host_.CurrentSettings().Resize, fullSize).scaleTo; };
   }
   std::optional<LoadedImage> loaded = LoadImageFile(path, target, &lastLoadFailure_);
@@ -108,6 +161,9 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
     return false;
   }
   current_ = std::move(loaded->image);
+  // A GIF frame's place on its canvas, or a PNG's oFFs, would make the crop count from the
+  // canvas: every step works on the picture's own pixels.
+  current_->page(Magick::Geometry(0, 0, 0, 0));
   currentFullSize_ = loaded->fullSize;
   host_.ImageLoaded();
   host_.EnableTransformControls(true);
@@ -115,26 +171,98 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   return true;
 }
 
-void TransformPipeline::RunPipeline(PipelineStage from) {
+bool TransformPipeline::CurrentImageCoversPreview() const {
+  if (!current_ || SizeOf(*current_) == currentFullSize_) return true;
+  const std::optional<Size> needed =
+      PreviewDecodeSize(host_.CurrentSettings().Resize, currentFullSize_, host_.PreviewBoxSize());
+  return !needed || (current_->columns() >= needed->width && current_->rows() >= needed->height);
+}
+
+std::optional<PipelineStage> TransformPipeline::RunPipeline(PipelineStage from) {
+  stoppedAt_.reset();
+  operationAbandoned_ = false;
   if (from == FromResize) {
-    if (!current_) return;
-    resized_ = IndependentCopy(*current_);
-    ResizeStep(*resized_, host_.CurrentSettings());
+    if (!current_) return std::nullopt;
+    if (!BuildStage(FromResize, resized_, *current_,
+                    [this](Magick::Image& image) { ResizeStep(image, host_.CurrentSettings()); })) {
+      return stoppedAt_;
+    }
   }
   if (from <= FromBorder) {
-    if (!resized_) return;
-    bordered_ = IndependentCopy(*resized_);
-    ApplyBorder(*bordered_, host_.CurrentSettings().Border);
+    if (!resized_) return std::nullopt;
+    if (!BuildStage(FromBorder, bordered_, *resized_,
+                    [this](Magick::Image& image) { ApplyBorder(image, host_.CurrentSettings().Border); })) {
+      return stoppedAt_;
+    }
   }
-  if (!bordered_) return;
-  final_ = IndependentCopy(*bordered_);
-  ApplyRotationAndColour(*final_, host_.CurrentSettings());
+  if (!bordered_) return std::nullopt;
+  if (!BuildStage(FromRotateColour, final_, *bordered_,
+                  [this](Magick::Image& image) { ApplyRotationAndColour(image, host_.CurrentSettings()); })) {
+    return stoppedAt_;
+  }
   if (previewEnabled_) host_.DrawPreview(*final_);
+  return std::nullopt;
+}
+
+bool TransformPipeline::StopHere(PipelineStage stage) {
+  if (operationAbandoned_ || (stop_.betweenSteps && stop_.betweenSteps())) {
+    stoppedAt_ = stage;
+    return true;
+  }
+  return false;
+}
+
+// The stage is assigned before its step runs: a step that fails keeps what the failing operation
+// left, and a step that is abandoned is rebuilt by a later run from this stage.
+template <class Step>
+bool TransformPipeline::BuildStage(PipelineStage stage, std::optional<Magick::Image>& target,
+                                   const Magick::Image& source, Step step) {
+  if (StopHere(stage)) return false;
+  target = IndependentCopy(source);
+  WatchOperations(*target, true);
+  try {
+    step(*target);
+  } catch (const std::exception&) {
+    // An abandoned operation may leave an empty picture that the next operation refuses.
+    if (!operationAbandoned_) {
+      WatchOperations(*target, false);
+      throw;
+    }
+  }
+  WatchOperations(*target, false);
+  if (operationAbandoned_) {
+    stoppedAt_ = stage;
+    return false;
+  }
+  return true;
+}
+
+// The library reports its progress row by row; a false answer makes the operation give up. The
+// operations of a step pass the watcher on to the pictures they make, so it is removed from the
+// stage's picture once the step is over.
+void TransformPipeline::WatchOperations(Magick::Image& image, bool on) {
+  if (!stop_.withinStep) return;
+  MagickCore::SetImageProgressMonitor(image.image(), on ? &TransformPipeline::OnProgress : nullptr,
+                                      on ? this : nullptr);
+}
+
+MagickCore::MagickBooleanType TransformPipeline::OnProgress(const char*, MagickCore::MagickOffsetType,
+                                                            MagickCore::MagickSizeType, void* pipeline) {
+  auto* self = static_cast<TransformPipeline*>(pipeline);
+  if (self->operationAbandoned_ || self->stop_.withinStep()) {
+    self->operationAbandoned_ = true;
+    return MagickCore::MagickFalse;
+  }
+  return MagickCore::MagickTrue;
 }
 
 void TransformPipeline::ResizeStep(Magick::Image& image, const ConversionSettings& settings) const {
   // Sized from the picture's full size: the current image may have been decoded reduced.
   const Size fullSize = currentFullSize_.width != 0 ? currentFullSize_ : SizeOf(image);
+  if (previewEnabled_) {
+    PreviewResizeStep(image, settings, fullSize);
+    return;
+  }
   const ResizePlan plan = PlanResize(settings.Resize, fullSize);
   if (plan.scaleTo) {
     ScaleExactly(image, *plan.scaleTo);
@@ -142,11 +270,29 @@ void TransformPipeline::ResizeStep(Magick::Image& image, const ConversionSetting
     ScaleExactly(image, fullSize);
   }
   if (plan.crop) Crop(image, *plan.crop);
-  if (previewEnabled_) {
-    if (const std::optional<Size> preview = PreviewSize(SizeOf(image), host_.PreviewBoxSize())) {
-      ZoomExactly(image, *preview);
-    }
+}
+
+// The preview reduction follows the resize, whatever the settings, and brings the picture to the
+// preview box. The preview's size is that of the full-size picture's output, also when the
+// picture was decoded with less detail than the output has.
+void TransformPipeline::PreviewResizeStep(Magick::Image& image, const ConversionSettings& settings,
+                                          Size fullSize) const {
+  const ResizePlan plan = PlanResize(settings.Resize, fullSize);
+  const OutputShape shape = ShapeOf(plan, fullSize);
+  const Size decoded = SizeOf(image);
+  std::optional<Size> preview;
+  if (decoded.width >= shape.scaled.width && decoded.height >= shape.scaled.height) {
+    // Detail enough for the output's size: scale and crop as the output does.
+    ScaleExactly(image, shape.scaled);
+    if (plan.crop) Crop(image, *plan.crop);
+    preview = PreviewSize(SizeOf(image), host_.PreviewBoxSize());
+  } else {
+    // Less detail than the output has: cut the same part at the decoded scale and let the
+    // preview reduction do the rest.
+    if (plan.crop) Crop(image, CropAtDecodedScale(*plan.crop, shape, decoded));
+    preview = PreviewSize(shape.kept, host_.PreviewBoxSize());
   }
+  if (preview) ZoomExactly(image, *preview);
 }
 
 }  // namespace kolvane

@@ -4,7 +4,9 @@
 
 #include <Magick++.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +32,15 @@ class PipelineHost {
   virtual void ImageLoaded() {}
 };
 
+// Where a run may end early because its result is no longer wanted (a preview that was overtaken).
+struct PipelineStop {
+  // Asked before each step: true ends the run there.
+  std::function<bool()> betweenSteps;
+  // Asked while an operation of the image library works on a step: true abandons the operation.
+  // Must be cheap and safe to call often.
+  std::function<bool()> withinStep;
+};
+
 class TransformPipeline {
  public:
   explicit TransformPipeline(PipelineHost& host) : host_(host) {}
@@ -37,16 +48,28 @@ class TransformPipeline {
   // Reads the file into CurrentImage and, on success, runs the pipeline from FromResize.
   // False when the file cannot be read. Errors raised by the pipeline pass to the caller.
   bool LoadCurrentImage(const std::filesystem::path& path);
-  // Runs the stages from `from` on. Errors of the image library pass to the caller.
-  void RunPipeline(PipelineStage from);
+  // Runs the stages from `from` on. Errors of the image library pass to the caller. Returns the
+  // first stage left unbuilt when the run was stopped (see SetStop), nullopt when it ran to its end.
+  std::optional<PipelineStage> RunPipeline(PipelineStage from);
+
+  // Lets runs end early. A stopped run leaves the stage it stopped at, and those after it, to be
+  // rebuilt by a later run from that stage; stages before it are complete.
+  void SetStop(PipelineStop stop) { stop_ = std::move(stop); }
+  // The stage where the last LoadCurrentImage or RunPipeline was stopped, if it was.
+  std::optional<PipelineStage> StoppedAt() const { return stoppedAt_; }
 
   bool PreviewEnabled() const { return previewEnabled_; }
   void SetPreviewEnabled(bool enabled) { previewEnabled_ = enabled; }
 
-  // While previews are off, a JPEG larger than its resize target may be decoded at a reduced scale
-  // that still covers the target; the output size stays the same. Meant for runs whose settings
-  // do not change between files (the command line).
+  // A JPEG larger than needed may be decoded at a reduced scale. While previews are off, the scale
+  // still covers the resize target and the output size stays the same (meant for runs whose
+  // settings do not change between files: the command line). While previews are on, it covers
+  // what the resize step and the preview reduction need, and the preview keeps the geometry that
+  // the full-size picture would give it.
   void SetReducedDecoding(bool enabled) { reducedDecoding_ = enabled; }
+  // Whether CurrentImage holds enough detail for a preview under the current settings; false when
+  // it was decoded reduced for other settings and must be read again.
+  bool CurrentImageCoversPreview() const;
 
   // Why the last LoadCurrentImage failed.
   const std::string& LastLoadFailure() const { return lastLoadFailure_.reason; }
@@ -58,10 +81,21 @@ class TransformPipeline {
 
  private:
   void ResizeStep(Magick::Image& image, const ConversionSettings& settings) const;
+  void PreviewResizeStep(Magick::Image& image, const ConversionSettings& settings, Size fullSize) const;
+  // Builds `stage` as a copy of `source` changed by `step`. False when the run was stopped there.
+  template <class Step>
+  bool BuildStage(PipelineStage stage, std::optional<Magick::Image>& target, const Magick::Image& source, Step step);
+  bool StopHere(PipelineStage stage);
+  void WatchOperations(Magick::Image& image, bool on);
+  static MagickCore::MagickBooleanType OnProgress(const char* tag, MagickCore::MagickOffsetType offset,
+                                                  MagickCore::MagickSizeType span, void* pipeline);
 
   PipelineHost& host_;
   bool previewEnabled_ = true;
   bool reducedDecoding_ = false;
+  PipelineStop stop_;
+  std::optional<PipelineStage> stoppedAt_;
+  std::atomic<bool> operationAbandoned_ = false;  // set from the library's progress calls
   LoadFailure lastLoadFailure_;
   std::optional<Magick::Image> current_;
   Size currentFullSize_;  // what the resize step sizes from; CurrentImage may be decoded reduced

@@ -73,6 +73,12 @@ PathKind PathExists(const std::string& path) {
   return S_ISDIR(info.st_mode) ? PathIsFolder : PathIsFile;
 }
 
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool CreateFolderPath(const std::string& path) {
   if (path.empty()) return false;
   std::error_code ec;

@@ -1,7 +1,9 @@
 #pragma once
 // File-system tests and listing on byte-string paths.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,20 @@ bool FolderExists(const std::string& path);
 enum PathKind { PathMissing = 0, PathIsFile = 1, PathIsFolder = -1 };
 // What the path names: a file (anything not a folder), a folder, or nothing.
 PathKind PathExists(const std::string& path);
+
+// One file on disk, whatever the spelling of the path or the links that lead to it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileIdentityHash {
+  std::size_t operator()(const FileIdentity& id) const { return std::hash<std::uint64_t>()(id.inode ^ (id.device << 1)); }
+};
+
+// The file the path names, links followed; nullopt when it names nothing.
+std::optional<FileIdentity> IdentifyFile(const std::string& path);
 
 // Creates the folder and every missing parent. True when the folder exists afterwards.
 bool CreateFolderPath(const std::string& path);

@@ -96,11 +96,13 @@ std::string EncodeValue(std::string_view value) {
   return quoted;
 }
 
-// A profile line cannot hold a line break.
+// A profile line cannot hold a line break: LF, and a CR just before it, become spaces. A lone CR is
+// no line break for the reader, so it is kept; the value reads back as it was written.
 std::string SingleLine(std::string_view text) {
   std::string line(text);
-  for (char& c : line) {
-    if (c == '\r' || c == '\n') c = ' ';
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const bool crBeforeLf = line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n';
+    if (line[i] == '\n' || crBeforeLf) line[i] = ' ';
   }
   return line;
 }

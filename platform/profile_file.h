@@ -45,8 +45,8 @@ class ProfileFile {
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
 
   // Puts `value` into the line Get reads; a missing key is added after the last key line of the
-  // first section of that name, a missing section at the end of the file. CR and LF in the value
-  // become spaces (a value is one line); a value with blanks at either end, or enclosed in double
+  // first section of that name, a missing section at the end of the file. LF in the value (and a CR
+  // just before it) becomes a space, as a value is one line; a lone CR is kept. A value with blanks at either end, or enclosed in double
   // quotes, is written within quotes so that Get returns it unchanged. Names must not contain
   // "=" (keys) or "]" (sections), nor begin with "[" or ";".
   void Set(std::string_view section, std::string_view key, std::string_view value);

@@ -14,6 +14,11 @@ packages=(
 if [ "${KOLVANE_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(libvips-tools time xz-utils)
 fi
+# clang with its sanitizer and libFuzzer runtimes: only the sanitizer build and fuzzing need it
+# (scripts/sanitize.sh, scripts/fuzz.sh; CI sets KOLVANE_SANITIZE_DEPS=1).
+if [ "${KOLVANE_SANITIZE_DEPS:-0}" = 1 ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -66,8 +66,7 @@ constexpr ConversionField TextField(std::string_view key, bool resettable = true
           [](CS& s, std::string v) { MemberOf<Path...>(s) = std::move(v); }};
 }
 
-// The slider holds an Image value to 0..200 and the file gets what the slider holds, while the
-// record keeps a file's value as read.
+// The slider holds an Image value to 0..200 and the file gets what the slider holds.
 template <auto Member>
 constexpr ConversionField PercentField(std::string_view key) {
   return {kImage, key, FieldKind::Number, 0, kPercentMaximum, true,
@@ -167,6 +166,8 @@ std::optional<int> InterpretStoredNumber(const SettingField<Record>& field, int 
     case FieldKind::ColourByte:
       return number & 0xFF;
     case FieldKind::Number:
+      // Held to the box's range, as the box would hold it: what the panel shows is what is saved.
+      return std::clamp(number, field.minimum, field.maximum);
     case FieldKind::Text:
       break;
   }

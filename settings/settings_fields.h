@@ -14,7 +14,7 @@ namespace kolvane {
 
 enum class FieldKind {
   Flag,        // 0 or 1; a stored non-zero number reads as on
-  Number,      // signed 32-bit integer
+  Number,      // signed 32-bit integer within minimum..maximum
   ListIndex,   // index of a list entry; outside minimum..maximum reads as kNoListEntry
   Text,        // single-line text
   CropChoice,  // "DoCrop": 0 = off, 1..3 = on with anchor value - 1; other numbers change nothing
@@ -26,8 +26,8 @@ struct SettingField {
   std::string_view section;
   std::string_view key;
   FieldKind kind;
-  // Range the panel and the command line enforce. The file reader takes numbers as they are,
-  // except that it tells list indexes and crop choices outside the range.
+  // Range the panel and the command line enforce. The file reader holds a Number to it, reads a
+  // list index outside it as no entry and ignores a crop choice outside it.
   int minimum;
   int maximum;
   bool resettable;  // false: Reset and a missing key leave the value as it is

@@ -84,10 +84,14 @@ std::optional<JpegParameters> LoadJpegSettings(const fs::path& path) {
   if (file.Load(path).status != ProfileReadStatus::Loaded) return std::nullopt;
   if (!HoldsValue(file.Get(kJpegSection, "Compress"))) return std::nullopt;
 
-  // Once "Compress" is there, a missing key reads as the fallback text does: 0.
+  // A missing key takes its reset value, as in the other sections.
   JpegParameters parameters;
   for (const JpegField& field : JpegSettingFields()) {
-    ApplyStoredText(field, parameters, file.Get(field.section, field.key).value_or(std::string()));
+    if (const std::optional<std::string> value = file.Get(field.section, field.key)) {
+      ApplyStoredText(field, parameters, *value);
+    } else {
+      ResetField(field, parameters);
+    }
   }
   return parameters;
 }

@@ -31,7 +31,7 @@ void ResetSettings(ConversionSettings& settings);
 
 // Section "JPEG": nullopt when the file or its "Compress" key is missing (or holds exactly
 // "Default", the text the platform reader gives for a missing key). A present "Compress"
-// with a missing "EnableProgress" or "Smooth" reads those as 0.
+// with a missing "EnableProgress" or "Smooth" gives those their reset values (on, 0).
 std::optional<JpegParameters> LoadJpegSettings(const std::filesystem::path& path);
 // Writes section "JPEG" as SaveSettings writes its sections.
 bool SaveJpegSettings(const std::filesystem::path& path, const JpegParameters& parameters);

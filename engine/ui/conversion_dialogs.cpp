@@ -72,8 +72,9 @@ void ConversionDialogs::FileConverted(const std::string& /*input*/, const std::s
   outcomes_.Converted();
 }
 
-void ConversionDialogs::FileSkipped(const std::string& input, const std::string& output) {
-  outcomes_.Skipped(input, output);
+void ConversionDialogs::FileSkipped(const std::string& input, const std::string& output,
+                                    const std::string& reason) {
+  outcomes_.Skipped(input, output, reason);
 }
 
 void ConversionDialogs::FileUnreadable(const std::string& input, const std::string& reason) {

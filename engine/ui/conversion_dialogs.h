@@ -42,7 +42,7 @@ class ConversionDialogs : public ConversionObserver {
   void RunFailed(const std::string& file, const std::string& message) override;
   void ExploreFolder(const std::string& folder) override;
   void FileConverted(const std::string& input, const std::string& output) override;
-  void FileSkipped(const std::string& input, const std::string& output) override;
+  void FileSkipped(const std::string& input, const std::string& output, const std::string& reason) override;
   void FileUnreadable(const std::string& input, const std::string& reason) override;
 
  private:

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/main_dialog.h"
+#include "app/preview_presenter.h"
 #include "platform/config_paths.h"
 #include "platform/ui/desktop_services.h"
 #include "res/resource_ids.h"
@@ -64,6 +65,12 @@ class MainDialogTest : public testing::Test {
     box->selectAll();
     QTest::keyClicks(box, text);
   }
+  // Waits until the newest preview request has been answered.
+  static bool PreviewSettled(MainDialog& w) {
+    return QTest::qWaitFor([&] { return !w.Preview().Waiting(); }, kPreviewWaitMs);
+  }
+  static constexpr int kPreviewWaitMs = 60000;
+
   std::string Image(const std::string& name, unsigned width = 64, unsigned height = 48) {
     const fs::path path = dir / name;
     fs::create_directories(path.parent_path());
@@ -128,7 +135,8 @@ TEST_F(MainDialogTest, SlidersAndTheirBoxesStayInStep) {
   EXPECT_EQ(w->CurrentSettings().Image.Hue, 130);
 
   w->OnFileFocused(Image("photo.png"));
-  ASSERT_TRUE(w->Pipeline().CurrentImage());
+  ASSERT_TRUE(PreviewSettled(*w));
+  ASSERT_TRUE(w->HasCurrentImage());
   Type(*w, ids::kSaturationBox, "-40");
   EXPECT_EQ(Get<QSlider>(*w, ids::kSaturationSlider)->value(), 60);
   // Moving one slider rewrites all three boxes from their sliders.
@@ -141,23 +149,75 @@ TEST_F(MainDialogTest, SlidersAndTheirBoxesStayInStep) {
   EXPECT_EQ(w->CurrentSettings().Image.Lightness, Get<QSlider>(*w, ids::kLightnessSlider)->value());
 }
 
-TEST_F(MainDialogTest, FocusingAFileDrawsThePreviewAndAFailedLoadDisablesTheColourControls) {
+TEST_F(MainDialogTest, AnUnreadableFileShowsItsMarkAndDisablesTheTransformControls) {
   auto w = Open();
   w->show();
   w->OnFileFocused(Image("photo.png", 400, 100));
+  ASSERT_TRUE(PreviewSettled(*w));
   auto* preview = Get<QLabel>(*w, ids::kPreviewBox);
   ASSERT_FALSE(preview->pixmap().isNull());
   EXPECT_EQ(preview->pixmap().size(), preview->contentsRect().size());
   EXPECT_EQ(w->CurrentFilePath(), (dir / "photo.png").string());
+  const QImage photo = preview->pixmap().toImage();
 
+  QSignalSpy unreadable(&w->Preview(), &PreviewPresenter::ShownUnreadable);
   test::WriteText(dir / "broken.png", "no picture");
   w->OnFileFocused((dir / "broken.png").string());
+  ASSERT_TRUE(PreviewSettled(*w));
+  ASSERT_EQ(unreadable.count(), 1);
   for (int id : {ids::kRotateList, ids::kHueSlider, ids::kLightnessBox, ids::kResizeCheck, ids::kBorderCheck}) {
     EXPECT_FALSE(w->Control(id)->isEnabled()) << id;
   }
-  EXPECT_FALSE(preview->pixmap().isNull());  // the last picture stays
+  // The box says so instead of showing the previous file, and its tooltip gives the reason.
+  EXPECT_NE(preview->pixmap().toImage(), photo);
+  EXPECT_TRUE(preview->toolTip().startsWith("broken.png cannot be read: ")) << preview->toolTip().toStdString();
+  // Nor does a settings change bring the previous file's picture back.
+  Click(*w, ids::kResetButton);
+  ASSERT_TRUE(PreviewSettled(*w));
+  EXPECT_NE(preview->pixmap().toImage(), photo);
+  EXPECT_TRUE(preview->toolTip().startsWith("broken.png"));
+
   w->OnFileFocused((dir / "photo.png").string());
+  ASSERT_TRUE(PreviewSettled(*w));
   EXPECT_TRUE(w->Control(ids::kRotateList)->isEnabled());
+  EXPECT_TRUE(preview->toolTip().isEmpty());
+}
+
+TEST_F(MainDialogTest, ALargePreviewLoadsWhileTheWindowWorksAndAnOvertakenOneIsNeverDrawn) {
+  const std::string large = Image("large.png", 4000, 4000);
+  const std::string small = Image("small.png");
+  auto w = Open();
+  w->show();
+  auto* preview = Get<QLabel>(*w, ids::kPreviewBox);
+  QSignalSpy drawn(&w->Preview(), &PreviewPresenter::Drawn);
+  w->OnFileFocused(large);
+  // The busy mark comes from a timer of this thread: events are handled while the picture loads.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview->cursor().shape() == Qt::BusyCursor; }, kPreviewWaitMs));
+  EXPECT_TRUE(w->Preview().Waiting());
+  w->OnFileFocused(small);
+  ASSERT_TRUE(PreviewSettled(*w));
+  ASSERT_EQ(drawn.count(), 1);
+  EXPECT_EQ(drawn[0][0].toString(), QString::fromStdString(small));
+  EXPECT_NE(preview->cursor().shape(), Qt::BusyCursor);
+}
+
+TEST_F(MainDialogTest, ASettingsChangeRedrawsFromTheKeptStages) {
+  const std::string photo = Image("wide.png", 400, 100);
+  auto w = Open();
+  w->show();
+  auto* preview = Get<QLabel>(*w, ids::kPreviewBox);
+  w->OnFileFocused(photo);
+  ASSERT_TRUE(PreviewSettled(*w));
+  const QImage before = preview->pixmap().toImage();
+  fs::remove(photo);  // the redraw works on what the first load kept
+  QSignalSpy drawn(&w->Preview(), &PreviewPresenter::Drawn);
+  auto* rotation = Get<QComboBox>(*w, ids::kRotateList);
+  rotation->setCurrentIndex(1);
+  emit rotation->activated(1);  // as the user's choice
+  ASSERT_TRUE(PreviewSettled(*w));
+  ASSERT_EQ(drawn.count(), 1);
+  EXPECT_NE(preview->pixmap().toImage(), before);
+  EXPECT_TRUE(w->HasCurrentImage());
 }
 
 TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
@@ -259,7 +319,6 @@ TEST_F(MainDialogTest, ConvertMenuSetsTheCaptionAndAClickRepeatsIt) {
   EXPECT_TRUE(fs::exists(dir / "out" / "a.jpg"));
   EXPECT_TRUE(fs::exists(dir / "out" / "b.jpg"));
   EXPECT_EQ(desktop.explored, QStringList{QString::fromStdString((dir / "out").string())});
-  EXPECT_TRUE(w->Pipeline().PreviewEnabled());
 
   // A plain click repeats "Convert All": the outputs exist now, so each is asked about.
   script.Then(ModalScript::ClickId(ids::kOverwriteNoToAll));

@@ -166,7 +166,9 @@ TEST_F(BrowserInMainWindowTest, AFocusedFileIsLoadedIntoThePreview) {
   ASSERT_EQ(Files(*w).Model().rowCount(), 2);
   ClickRow(*w, 1);
   EXPECT_EQ(w->CurrentFilePath(), b);
-  EXPECT_FALSE(qobject_cast<QLabel*>(w->Control(ids::kPreviewBox))->pixmap().isNull());
+  // The preview is made off the window's thread.
+  auto* preview = qobject_cast<QLabel*>(w->Control(ids::kPreviewBox));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->pixmap().isNull(); }, 60000));
 }
 
 TEST_F(BrowserInMainWindowTest, ConvertSelectionConvertsTheSelectedFilesInListOrder) {

@@ -50,7 +50,10 @@ TEST_F(KolvaneConvertErrors, UnreadableFileIsReportedCountedAndTheRunGoesOn) {
     EXPECT_EQ(r.out, "1 converted, 0 skipped, 1 unreadable, 0 failed\n") << c.name;
     EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"good.jpg"}) << c.name;
     EXPECT_EQ(quiet.exitStatus, 1) << c.name;
-    EXPECT_EQ(quiet.err + quiet.out, "") << c.name;
+    // Quiet still names every file that was not converted, with the reason; nothing else.
+    EXPECT_EQ(quiet.out, "") << c.name;
+    EXPECT_EQ(quiet.err.rfind("kolvane-convert: " + bad.string() + ": cannot be read: ", 0), 0u) << quiet.err;
+    EXPECT_EQ(std::count(quiet.err.begin(), quiet.err.end(), '\n'), 1) << quiet.err;
   }
 }
 

@@ -96,6 +96,16 @@ TEST_F(KolvaneConvert, IndexesRunOnAcrossSubFoldersAndInputsInTheOrderGiven) {
   }
 }
 
+TEST_F(KolvaneConvert, FolderInputsLeaveOutHiddenFilesButANamedHiddenFileIsConverted) {
+  for (const char* name : {"a.png", "._a.jpg", ".hidden/b.png", "sub/.c.png", "sub/d.png"}) Image(name, 8, 8);
+
+  const ProcessResult r = program.Run({"-r", "-o", out.string(), in.string(), (in / "sub/.c.png").string()});
+
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(FileNamesIn(out), (std::vector<std::string>{".c.jpg", "a.jpg", "d.jpg"}));
+  EXPECT_EQ(r.out, "3 converted, 0 skipped, 0 unreadable, 0 failed\n");
+}
+
 TEST_F(KolvaneConvert, TwoInputsOfOneOutputAreSettledInInputOrder) {
   struct Case {
     const char* overwrite;
@@ -113,6 +123,73 @@ TEST_F(KolvaneConvert, TwoInputsOfOneOutputAreSettledInInputOrder) {
     EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"a.jpg"});
     EXPECT_EQ(ImageSizeOf(folder / "a.jpg"), c.size) << c.overwrite;
     EXPECT_TRUE(r.out.starts_with(c.summary)) << r.out;
+  }
+}
+
+// a.gif turns out unreadable and writes nothing, so a.png (next in name order) finds a.jpg free
+// and a.tif then meets a.png's output: the outcome of converting one file after the other.
+TEST_F(KolvaneConvert, AFileThatWritesNothingLeavesItsOutputToTheNextFile) {
+  struct Case {
+    const char* overwrite;
+    const char* typed;  // answers to the questions about a.png and a.tif, asked before the run
+    const char* jobs;
+  };
+  WriteText(in / "a.gif", "not a picture");
+  Image("a.png", 80, 60);
+  Image("a.tif", 40, 30);
+  for (const Case& c : {Case{"no", "", "1"}, Case{"no", "", "2"}, Case{"ask", "n\nn\n", "2"}}) {
+    const std::string label = std::string(c.overwrite) + " -j " + c.jobs;
+    const fs::path folder = temp / ("out-" + std::string(c.overwrite) + c.jobs);
+
+    const ProcessResult r = program.Run({"--overwrite", c.overwrite, "-j", c.jobs, "-o", folder.string(), in.string()}, c.typed);
+
+    EXPECT_EQ(r.exitStatus, 1) << label << r.err;
+    EXPECT_EQ(r.out, "1 converted, 1 skipped, 1 unreadable, 0 failed\n") << label;
+    ASSERT_TRUE(fs::exists(folder / "a.jpg")) << label;
+    EXPECT_EQ(ImageSizeOf(folder / "a.jpg"), "80x60") << label;
+  }
+  // A dry run cannot know which files will turn out unreadable, and says so.
+  const ProcessResult dry = program.Run({"-n", "--overwrite", "no", "-o", (temp / "dry").string(), in.string()});
+  EXPECT_EQ(dry.out, "output folder " + (temp / "dry").string() + " would be created\n" +
+                         (in / "a.gif").string() + " -> " + (temp / "dry/a.jpg").string() + ": convert\n" +
+                         (in / "a.png").string() + " -> " + (temp / "dry/a.jpg").string() +
+                         ": skip if an earlier file writes it, else convert\n" + (in / "a.tif").string() + " -> " +
+                         (temp / "dry/a.jpg").string() + ": skip if an earlier file writes it, else convert\n");
+}
+
+// b.gif comes before the photo b.jpg in name order and its output is b.jpg: writing it would
+// destroy an input before the run reads it.
+TEST_F(KolvaneConvert, AnOutputNeverReplacesAnInputStillToBeConverted) {
+  struct Case {
+    std::vector<std::string> inputs;  // relative to in/
+    const char* jobs;
+    const char* size;  // of b.jpg afterwards: the photo is 96x64, b.gif 40x30
+    const char* summary;
+  };
+  const std::vector<Case> cases = {
+      {{"."}, "1", "96x64", "1 converted, 1 skipped, 0 unreadable, 0 failed\n"},
+      {{"."}, "2", "96x64", "1 converted, 1 skipped, 0 unreadable, 0 failed\n"},
+      {{"b.gif", "./b.jpg"}, "1", "96x64", "1 converted, 1 skipped, 0 unreadable, 0 failed\n"},
+      // The photo is read first: b.gif may then replace it, as one file after the other would.
+      {{"b.jpg", "b.gif"}, "2", "40x30", "2 converted, 0 skipped, 0 unreadable, 0 failed\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(in);
+    Image("b.gif", 40, 30);
+    Image("b.jpg", 96, 64);
+    std::vector<std::string> args{"--overwrite", "yes", "-j", c.jobs};
+    for (const std::string& input : c.inputs) args.push_back((in / input).string());
+    const std::string label = c.inputs.front() + " -j " + c.jobs;
+
+    const ProcessResult r = program.Run(args);
+
+    EXPECT_EQ(r.exitStatus, 0) << label << r.err;
+    EXPECT_EQ(FileNamesIn(in), (std::vector<std::string>{"b.gif", "b.jpg"})) << label;
+    EXPECT_EQ(ImageSizeOf(in / "b.jpg"), c.size) << label;
+    EXPECT_EQ(r.out, c.summary) << label;
+    if (std::string(c.size) == "96x64") {
+      EXPECT_NE(r.err.find("b.jpg is an input of this run"), std::string::npos) << label << r.err;
+    }
   }
 }
 

@@ -62,13 +62,19 @@ class ScriptedObserver : public ConversionObserver {
   void FileConverted(const std::string&, const std::string& out) override {
     events.push_back("wrote " + fs::path(out).filename().string());
   }
-  void FileSkipped(const std::string&, const std::string& out) override {
-    events.push_back("skipped " + fs::path(out).filename().string());
+  void FileSkipped(const std::string&, const std::string& out, const std::string& reason) override {
+    events.push_back("skipped " + fs::path(out).filename().string() + (reason.empty() ? "" : ": " + reason));
   }
   void FileUnreadable(const std::string& in, const std::string&) override {
     events.push_back("unreadable " + fs::path(in).filename().string());
   }
 };
+
+std::string SizeOf(const fs::path& path) {
+  Magick::Image image;
+  image.ping(path.string());
+  return std::to_string(image.columns()) + "x" + std::to_string(image.rows());
+}
 
 class Selection : public SelectedFiles {
  public:
@@ -189,6 +195,23 @@ TEST_F(BatchRunTest, IndexesCountEveryFileAcrossSubFolders) {
   EXPECT_FALSE(fs::exists(fs::path(out()) / "a"));
 }
 
+// Names beginning with "." are hidden: the browser never shows them, so folder runs leave them out
+// and the indexes match what the user sees.
+TEST_F(BatchRunTest, FolderRunsLeaveOutHiddenFilesAndFolders) {
+  for (const char* name : {"a.png", "._a.jpg", ".b.png", ".hidden/c.png", "sub/.d.png", "sub/e.png"}) Image(name);
+  settings.settings.FileNames.Name = NameIndexFile;
+  for (const ConvertScope scope : {ConvertScope::ConvertAll, ConvertScope::ConvertAllRecursively}) {
+    fs::remove_all(out());
+    fs::create_directory(out());
+    observer.events.clear();
+    EXPECT_TRUE(Start(scope));
+    const std::vector<std::string> expected = scope == ConvertScope::ConvertAll
+                                                  ? std::vector<std::string>{"wrote 1_a.jpg"}
+                                                  : std::vector<std::string>{"wrote 1_a.jpg", "wrote 2_e.jpg"};
+    EXPECT_EQ(observer.events, expected);
+  }
+}
+
 TEST_F(BatchRunTest, CollidingOutputsMeetTheOverwriteQuestion) {
   Image("a/x.png");
   Image("b/x.png");
@@ -275,6 +298,28 @@ TEST_F(BatchRunTest, ConvertingAFileOntoItselfReadsItFirst) {
   Magick::Image result((dir / "in" / "self.jpg").string());
   EXPECT_EQ(result.rows(), 24u);
   EXPECT_EQ(result.columns(), 32u);
+}
+
+TEST_F(BatchRunTest, AnOutputNeverReplacesAnInputStillToBeConverted) {
+  WriteImage(MakeGradientImage(16, 12), dir / "in" / "b.gif");
+  WriteImage(MakeGradientImage(96, 64), dir / "in" / "b.jpg");
+  settings.settings.FileNames.Folder = in();
+  observer.choices = {OverwriteChoice::Yes};
+  EXPECT_TRUE(Start());
+  // b.gif, first in name order, would replace the photo before it is read; the photo itself is
+  // converted onto itself after the question about it.
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"skipped b.jpg: is an input of this run", "wrote b.jpg"}));
+  EXPECT_EQ(observer.questions, std::vector<std::string>{"b.jpg"});
+  EXPECT_EQ(SizeOf(dir / "in" / "b.jpg"), "96x64");
+
+  // Selected the other way round, the photo is read first and b.gif may replace it.
+  Selection selection;
+  for (const char* name : {"b.jpg", "b.gif"}) selection.paths.push_back((fs::path(in()) / name).string());
+  observer.events.clear();
+  observer.choices = {OverwriteChoice::YesToAll};
+  EXPECT_TRUE(Start(ConvertScope::ConvertSelection, &selection));
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote b.jpg", "wrote b.jpg"}));
+  EXPECT_EQ(SizeOf(dir / "in" / "b.jpg"), "16x12");
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ TEST(OutputNaming, BuildsNamesFromPrefixPatternAndSuffix) {
       {"/in/photo.png", 12, Names("", NameFileIndex, ""), "photo_12"},
       {"/in/photo.png", 12, Names("", NameIndexFile, ""), "12_photo"},
       {"/in/photo.png", 5000000000ull, Names("", NameIndexFile, ""), "5000000000_photo"},
+      // Only "/" separates folders here: a backslash is part of the file's name.
+      {"/in/2023\\holiday.png", 1, Names("", NameFile, ""), "2023\\holiday"},
+      {"2024\\holiday.png", 1, Names("", NameFile, ""), "2024\\holiday"},
+      {"/in/a\\b/c\\d.png", 1, Names("", NameFile, ""), "c\\d"},
   };
   for (const Case& c : cases) EXPECT_EQ(BuildOutputName(c.input, c.index, c.names), c.expected) << c.input;
 }

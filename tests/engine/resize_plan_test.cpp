@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/fit_rule.h"
 #include "engine/resize_plan.h"
 
@@ -109,6 +111,54 @@ TEST(ResizePlan, CropOffsetsStayInsideAShortScale) {
   ASSERT_TRUE(plan.crop);
   EXPECT_GE(plan.crop->origin.x, 0);
   EXPECT_GE(plan.crop->origin.y, 0);
+}
+
+// Only a settings file gives sizes beyond the panel's range; they must still give a defined plan
+// (under the sanitizers, no out-of-range float-to-integer cast). Sides too large for 32 bits are
+// held to the largest one; the image library then refuses the scale as too large.
+TEST(ResizePlan, SizesBeyondThePanelGiveDefinedPlans) {
+  constexpr int kIntMax = std::numeric_limits<int>::max();
+  constexpr std::uint32_t kLargest = std::numeric_limits<std::uint32_t>::max();
+  const PlanCase cases[] = {
+      {"width only, tall image", Resize(true, kIntMax, false, 0), {1, 1000}, Size{4294967, kLargest}, std::nullopt},
+      {"height only, wide image", Resize(false, 0, true, kIntMax), {1000, 1}, Size{kLargest, 4294967}, std::nullopt},
+      {"crop to a strip", Mode(Resize(true, kIntMax, true, 1), false, true, false), {1, 1000},
+       Size{4294967, kLargest}, CropRect{{0, 0}, {std::uint32_t(kIntMax), 1}}},
+  };
+  for (const PlanCase& c : cases) {
+    const ResizePlan plan = PlanResize(c.resize, c.image);
+    EXPECT_EQ(plan.scaleTo, c.scaleTo) << c.name;
+    EXPECT_EQ(plan.crop, c.crop) << c.name;
+  }
+  EXPECT_EQ(FitToBox({1, 2}, {kLargest, 0, FitFlag::None}), (Size{kLargest, kLargest}));
+
+  // Every mode over extreme values and image shapes: sides are never 0 and offsets never negative.
+  const int values[] = {std::numeric_limits<int>::min(), -1, 0, 1, 10001, 65536, kIntMax};
+  const Size images[] = {{1, 1}, {1, 65535}, {65535, 1}, {65535, 65535}};
+  for (int w : values) {
+    for (int h : values) {
+      for (const Size image : images) {
+        const ResizeGroup both = Resize(true, w, true, h);
+        const ResizeGroup modes[] = {
+            Mode(both, true, false, false),
+            Mode(both, false, true, false, AnchorCenter),
+            Mode(both, false, true, false, AnchorRightBottom),
+            Mode(both, false, false, true),
+            Resize(false, w, true, h),
+            Resize(true, w, false, h),
+        };
+        for (const ResizeGroup& resize : modes) {
+          const ResizePlan plan = PlanResize(resize, image);
+          if (plan.scaleTo) {
+            EXPECT_TRUE(plan.scaleTo->width >= 1 && plan.scaleTo->height >= 1);
+          }
+          if (plan.crop) {
+            EXPECT_TRUE(plan.crop->origin.x >= 0 && plan.crop->origin.y >= 0);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(PreviewSize, FitsTheBoxBothWays) {

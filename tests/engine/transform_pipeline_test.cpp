@@ -6,6 +6,7 @@
 namespace kolvane {
 namespace {
 
+namespace fs = std::filesystem;
 using test::MakeGradientImage;
 using test::TempDir;
 using test::WriteImage;
@@ -83,6 +84,45 @@ TEST_F(PipelineTest, CropToFitCutsAtTheAnchor) {
   EXPECT_GT(Rgb(out, 400, 0)[1], 100);
   EXPECT_EQ(out.page().xOff(), 0);
   EXPECT_EQ(out.page().yOff(), 0);
+}
+
+// A GIF frame may sit at an offset on a larger canvas, and a PNG may carry one (oFFs): the crop
+// must still cut the picture's own pixels, with or without reduced decoding.
+TEST_F(PipelineTest, CropToFitIgnoresAPageOffsetTheFileCarries) {
+  struct Case {
+    const char* file;
+    unsigned crop;  // a square of this side
+    int anchor;
+  };
+  ConvertMode();
+  ResizeGroup& r = host.settings.Resize;
+  r.EnableResize = r.EnableWidth = r.EnableHeight = true;
+  r.DoNothing = false;
+  r.DoCrop = true;
+  for (const char* file : {"offset.gif", "offset.png"}) {
+    Magick::Image picture = MakeGradientImage(60, 40);
+    picture.page(Magick::Geometry(90, 60, 13, 7));
+    WriteImage(picture, dir / file);
+  }
+  const Case cases[] = {
+      {"offset.gif", 30, AnchorLeftTop}, {"offset.gif", 30, AnchorCenter}, {"offset.gif", 30, AnchorRightBottom},
+      {"offset.png", 30, AnchorCenter},  {"offset.png", 40, AnchorLeftTop},
+  };
+  for (const bool reduced : {false, true}) {
+    pipeline.SetReducedDecoding(reduced);
+    for (const Case& c : cases) {
+      r.Width = r.Height = static_cast<int>(c.crop);
+      r.CropAnchor = c.anchor;
+      ASSERT_TRUE(pipeline.LoadCurrentImage(dir / c.file)) << c.file;
+      EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{c.crop, c.crop})) << c.file << " anchor " << c.anchor;
+    }
+  }
+  // Cropped to its own size, a picture keeps every pixel.
+  r.Width = 60;
+  r.Height = 40;
+  ASSERT_TRUE(pipeline.LoadCurrentImage(dir / "offset.png"));
+  EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{60, 40}));
+  EXPECT_EQ(Rgb(*pipeline.FinalImage(), 59, 39), Rgb(*pipeline.CurrentImage(), 59, 39));
 }
 
 TEST_F(PipelineTest, BordersGrowTheImageByTwiceTheirWidth) {
@@ -232,6 +272,86 @@ TEST_F(PipelineTest, ReducedDecodingGivesTheSameOutputSize) {
   EXPECT_LT(pipeline.CurrentImage()->columns(), 2000u);  // decoded at a reduced scale
   EXPECT_GE(pipeline.CurrentImage()->columns(), 250u);
   EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{250, 187}));
+}
+
+// A JPEG with edges and flat parts, so that a reduction that loses or moves detail shows.
+std::string WritePhotoLikeJpeg(const fs::path& path, unsigned width, unsigned height) {
+  Magick::Image picture = MakeGradientImage(width, height);
+  picture.fillColor("black");
+  picture.draw(Magick::DrawableRectangle(width / 8, height / 8, width / 4, height * 7 / 8));
+  picture.fillColor("white");
+  picture.draw(Magick::DrawableCircle(width * 2 / 3, height / 2, width * 2 / 3, height * 7 / 8));
+  WriteImage(picture, path);
+  return path.string();
+}
+
+TEST_F(PipelineTest, APreviewDecodedReducedLooksLikeOneDecodedWhole) {
+  const std::string jpeg = WritePhotoLikeJpeg(dir / "photo-2400x1600.jpg", 2400, 1600);
+  auto resize = [](int w, int h, bool crop, bool stretch) {
+    ResizeGroup r;
+    r.EnableResize = r.EnableWidth = r.EnableHeight = true;
+    r.Width = w;
+    r.Height = h;
+    r.DoNothing = !crop && !stretch;
+    r.DoCrop = crop;
+    r.CropAnchor = AnchorCenter;
+    r.DoStretch = stretch;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    ResizeGroup resize;
+  } cases[] = {
+      {"no resize", ResizeGroup{}},
+      {"fit into 800 x 600", resize(800, 600, false, false)},
+      {"crop a square at the centre", resize(900, 900, true, false)},
+      {"stretch", resize(2000, 500, false, true)},
+      {"an output smaller than the box", resize(90, 60, false, false)},
+  };
+  for (const Case& c : cases) {
+    RecordingHost wholeHost, reducedHost;
+    wholeHost.previewBox = reducedHost.previewBox = {156, 117};
+    wholeHost.settings.Resize = reducedHost.settings.Resize = c.resize;
+    TransformPipeline whole(wholeHost), reduced(reducedHost);
+    reduced.SetReducedDecoding(true);
+    ASSERT_TRUE(whole.LoadCurrentImage(jpeg));
+    ASSERT_TRUE(reduced.LoadCurrentImage(jpeg));
+    EXPECT_LT(reduced.CurrentImage()->columns(), 2400u) << c.name;
+    const Magick::Image& expected = *whole.FinalImage();
+    Magick::Image got = *reduced.FinalImage();
+    ASSERT_EQ(SizeOf(got), SizeOf(expected)) << c.name;
+    EXPECT_LT(got.compare(expected, Magick::RootMeanSquaredErrorMetric), 0.03) << c.name;
+  }
+}
+
+TEST_F(PipelineTest, APictureDecodedReducedForASmallOutputLacksDetailForTheWholePreview) {
+  const std::string jpeg = WritePhotoLikeJpeg(dir / "photo-2400x1600.jpg", 2400, 1600);
+  pipeline.SetReducedDecoding(true);
+  host.previewBox = {156, 117};
+  host.settings.Resize.EnableResize = true;
+  host.settings.Resize.Height = 75;
+  ASSERT_TRUE(pipeline.LoadCurrentImage(jpeg));
+  EXPECT_EQ(SizeOf(*pipeline.CurrentImage()), (Size{300, 200}));  // an eighth
+  EXPECT_TRUE(pipeline.CurrentImageCoversPreview());
+  host.settings.Resize.EnableResize = false;
+  EXPECT_FALSE(pipeline.CurrentImageCoversPreview());
+}
+
+TEST_F(PipelineTest, AStoppedRunLeavesTheStageItStoppedAtForLater) {
+  ASSERT_TRUE(pipeline.LoadCurrentImage(Fixture("photo-400x300.png", 400, 300)));
+  const int drawn = host.previews;
+  // Stopped before the border step: the resize is done, the rest is left.
+  int asked = 0;
+  pipeline.SetStop({[&] { return ++asked > 1; }, {}});
+  EXPECT_EQ(pipeline.RunPipeline(FromResize), FromBorder);
+  EXPECT_EQ(host.previews, drawn);
+  // Abandoned inside the resize step's operation: the stage is left to be rebuilt.
+  pipeline.SetStop({[] { return false; }, [] { return true; }});
+  EXPECT_EQ(pipeline.RunPipeline(FromResize), FromResize);
+  EXPECT_EQ(host.previews, drawn);
+  pipeline.SetStop({});
+  EXPECT_EQ(pipeline.RunPipeline(FromResize), std::nullopt);
+  EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{200, 150}));
 }
 
 }  // namespace

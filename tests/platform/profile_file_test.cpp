@@ -103,6 +103,8 @@ TEST(ProfileFileTest, WrittenValuesReadBackUnchanged) {
   const std::string values[] = {
       "", "plain", " leading", "trailing\t", "\"quoted\"", "\"", "\"half", "half\"", "a=b", ";not a comment",
       "[not a section]", std::string(5000, 'x'),
+      // A lone CR is no line break for the reader, so it must survive a write.
+      "a\rb", "\r", "ends\r", "\rstarts", "a\r\rb",
   };
   TempDir dir;
   ProfileFile written("; kept\n[A]\nk=old\n");

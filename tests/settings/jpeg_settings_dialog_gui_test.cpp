@@ -93,15 +93,10 @@ TEST_F(JpegSettingsDialogTest, ShowsTheStoredValuesAsRead) {
   Open();
   ExpectShown("40", 40, "0", true);
 
-  // Out of range: shown as read (a negative number unsigned), corrected when the box is left.
+  // Out of range: held to the boxes' range when read (a negative smoothing is 0, not 100).
   WriteText(path_, "[JPEG]\nCompress=150\nEnableProgress=1\nSmooth=-5\n");
   Open();
-  ExpectShown("150", 100, "4294967291", true);
-  SmoothingBox()->setFocus();
-  QualityBox()->setFocus();
-  EXPECT_EQ(SmoothingBox()->text(), "100");
-  SmoothingBox()->setFocus();
-  EXPECT_EQ(QualityBox()->text(), "100");
+  ExpectShown("100", 100, "0", true);
 }
 
 TEST_F(JpegSettingsDialogTest, SliderAndQualityBoxMoveTogether) {

@@ -159,10 +159,13 @@ TEST(SettingsFileTest, StoredValuesReadAsTheFieldKindSays) {
       {"Resize", "EnableResize", "2", [](auto& s) { s.Resize.EnableResize = true; }},
       {"Border", "3d", "-7", [](auto& s) { s.Border.ThreeD = true; }},
       {"File Names", "ExploreFiles", "yes", [](auto& s) { s.FileNames.ExploreFiles = false; }},
-      {"Image", "Hue", "250", [](auto& s) { s.Image.Hue = 250; }},
-      {"Image", "Lightness", "-20", [](auto& s) { s.Image.Lightness = -20; }},
+      // Numbers are held to their box's range, so the panel shows what is saved.
+      {"Image", "Hue", "250", [](auto& s) { s.Image.Hue = 200; }},
+      {"Image", "Lightness", "-20", [](auto& s) { s.Image.Lightness = 0; }},
       {"Resize", "Width", "12px", [](auto& s) { s.Resize.Width = 12; }},
-      {"Resize", "Height", "-5", [](auto& s) { s.Resize.Height = -5; }},
+      {"Resize", "Height", "-5", [](auto& s) { s.Resize.Height = 0; }},
+      {"Resize", "Height", "2147483647", [](auto& s) { s.Resize.Height = 10000; }},
+      {"Border", "Width", "-3", [](auto& s) { s.Border.Width = 0; }},
       {"Border", "Width", "4294967297", [](auto& s) { s.Border.Width = 1; }},
       {"File Names", "Prefix", "Default", [](auto& s) { s.FileNames.Prefix = "Default"; }},
   };
@@ -276,7 +279,7 @@ TEST(SettingsFileTest, GarbageFileIsNotASettingsFileAndCanBeWrittenOver) {
   EXPECT_EQ(loaded, settings);
 }
 
-TEST(JpegSettingsFileTest, LoadNeedsCompressAndReadsTheRestAsNumbers) {
+TEST(JpegSettingsFileTest, LoadNeedsCompressAndTakesResetValuesForTheRest) {
   struct JpegCase {
     const char* name;
     std::string text;
@@ -286,11 +289,13 @@ TEST(JpegSettingsFileTest, LoadNeedsCompressAndReadsTheRestAsNumbers) {
       {"no JPEG section", "[Resize]\nEnableResize=1\n", std::nullopt},
       {"no Compress", "[JPEG]\nSmooth=5\nEnableProgress=1\n", std::nullopt},
       {"Compress holding the fallback text", "[JPEG]\nCompress=Default\n", std::nullopt},
-      {"only Compress: the others read as 0", "[JPEG]\nCompress=90\n", JpegParameters{90, 0, false}},
+      // A hand-written "Compress" alone must not turn Huffman optimisation off.
+      {"only Compress: the others take their reset values", "[JPEG]\nCompress=90\n", JpegParameters{90, 0, true}},
+      {"no EnableProgress", "[JPEG]\nCompress=90\nSmooth=20\n", JpegParameters{90, 20, true}},
       {"every key, names in other letter case", "[jpeg]\ncompress=80\nenableprogress=2\nsmooth=30\n",
        JpegParameters{80, 30, true}},
-      {"values outside 0..100 as read", "[JPEG]\nCompress=150\nEnableProgress=0\nSmooth=-4\n",
-       JpegParameters{150, -4, false}},
+      {"values outside 0..100 held to the range", "[JPEG]\nCompress=150\nEnableProgress=0\nSmooth=-4\n",
+       JpegParameters{100, 0, false}},
   };
   for (const JpegCase& c : cases) {
     TempDir dir;

@@ -1,0 +1,225 @@
+// How the preview feels, offscreen, through the preview box's own presenter:
+//  - from a focus change to the preview drawn, the CPU time of the whole process (every thread),
+//    with the image library held to one thread, for a 4 MP and an 18 MP JPEG;
+//  - the longest stretch the user-interface thread works while a preview is made (its own CPU time
+//    between two turns of its event loop), for a 16 MP PNG, a many-page TIFF and a broken file.
+// Fixtures are made on the first run and kept in the folder given (default: a folder under the
+// system's temporary folder).
+//   kolvane-preview-bench [runs] [fixture folder] [tiff pages]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+
+#include <Magick++.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/preview_presenter.h"
+#include "engine/image_library.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kolvane::ConversionSettings;
+using kolvane::PreviewPresenter;
+
+constexpr int kDefaultRuns = 5;
+constexpr int kDefaultTiffPages = 300;
+constexpr int kBoxWidth = 156, kBoxHeight = 123;  // the preview box at the default font
+constexpr int kTickMs = 1;                      // how often the event loop is looked at
+constexpr int kWaitLimitMs = 120'000;
+
+struct Fixture {
+  const char* name;
+  int width, height;
+  const char* goal;
+};
+
+// A picture with edges, flat parts and fine noise, so that decoding costs what a photo costs.
+Magick::Image PhotoLike(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  Magick::Image picture(Magick::Geometry(width, height), Magick::Color("grey40"));
+  std::uniform_int_distribution<int> x(0, width), y(0, height), level(0, 255);
+  std::list<Magick::Drawable> shapes;
+  for (int i = 0; i < 400; ++i) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", level(random), level(random), level(random));
+    shapes.push_back(Magick::DrawableFillColor(Magick::Color(colour)));
+    const int left = x(random), top = y(random);
+    if (i % 2) shapes.push_back(Magick::DrawableRectangle(left, top, left + width / 10, top + height / 12));
+    else shapes.push_back(Magick::DrawableCircle(left, top, left + width / 25, top));
+  }
+  picture.draw(shapes);
+  picture.blur(0, 2.0);
+  picture.addNoise(Magick::GaussianNoise);
+  return picture;
+}
+
+fs::path MakeJpeg(const fs::path& folder, const char* name, int width, int height) {
+  const fs::path path = folder / name;
+  if (fs::exists(path)) return path;
+  Magick::Image picture = PhotoLike(width, height, 7);
+  picture.quality(90);
+  picture.write(path.string());
+  return path;
+}
+
+fs::path MakePng(const fs::path& folder, const char* name, int width, int height) {
+  const fs::path path = folder / name;
+  if (fs::exists(path)) return path;
+  PhotoLike(width, height, 11).write(path.string());
+  return path;
+}
+
+// Uncompressed pages, as a scanner writes them.
+fs::path MakeTiff(const fs::path& folder, int pages) {
+  const fs::path path = folder / ("pages-" + std::to_string(pages) + ".tif");
+  if (fs::exists(path)) return path;
+  std::vector<Magick::Image> frames;
+  const Magick::Image page = PhotoLike(1000, 1000, 13);
+  for (int i = 0; i < pages; ++i) {
+    frames.push_back(page);
+    frames.back().compressType(Magick::NoCompression);
+  }
+  Magick::writeImages(frames.begin(), frames.end(), path.string());
+  return path;
+}
+
+fs::path MakeBroken(const fs::path& folder) {
+  const fs::path path = folder / "broken.jpg";
+  std::ofstream(path) << "\xFF\xD8\xFF not really a picture";
+  return path;
+}
+
+double ProcessCpuMs() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double ThreadCpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string LoadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+struct Measure {
+  double processCpuMs = 0;    // from the focus change to the answer, every thread
+  double wallMs = 0;
+  double longestUiMs = 0;     // longest stretch of the UI thread's own CPU between two turns
+};
+
+// Focuses `path` and waits for the answer. With `watchUi` a timer looks at the event loop every
+// millisecond and records the UI thread's CPU between two turns.
+Measure FocusAndWait(PreviewPresenter& presenter, const fs::path& path, bool watchUi) {
+  Measure m;
+  QTimer ticks;
+  double lastTick = ThreadCpuMs();
+  if (watchUi) {
+    ticks.setInterval(kTickMs);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      const double now = ThreadCpuMs();
+      m.longestUiMs = std::max(m.longestUiMs, now - lastTick);
+      lastTick = now;
+    });
+    ticks.start();
+  }
+  const double cpuBefore = ProcessCpuMs();
+  QElapsedTimer wall;
+  wall.start();
+  presenter.Focus(path.string(), ConversionSettings{});
+  while (presenter.Waiting() && wall.elapsed() < kWaitLimitMs) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  }
+  m.wallMs = double(wall.nsecsElapsed()) / 1e6;
+  m.processCpuMs = ProcessCpuMs() - cpuBefore;
+  if (watchUi) m.longestUiMs = std::max(m.longestUiMs, ThreadCpuMs() - lastTick);
+  return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
+  const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "kolvane-preview-bench";
+  const int pages = argc > 3 ? std::max(1, std::atoi(argv[3])) : kDefaultTiffPages;
+  fs::create_directories(folder);
+
+  Magick::InitializeMagick(argv[0]);
+  std::printf("making fixtures in %s ...\n", folder.c_str());
+  std::fflush(stdout);
+  const fs::path jpeg4 = MakeJpeg(folder, "photo-2448x1632.jpg", 2448, 1632);
+  const fs::path jpeg18 = MakeJpeg(folder, "photo-5184x3456.jpg", 5184, 3456);
+  const fs::path png16 = MakePng(folder, "artwork-4896x3264.png", 4896, 3264);
+  const fs::path tiff = MakeTiff(folder, pages);
+  const fs::path broken = MakeBroken(folder);
+  kolvane::InitializeImageLibrary(argv[0]);
+  kolvane::SetImageLibraryThreads(1);
+
+  QLabel box;
+  box.setFixedSize(kBoxWidth, kBoxHeight);
+  PreviewPresenter presenter(&box);
+  FocusAndWait(presenter, jpeg4, false);  // warms the library up
+
+  std::printf("load average before: %s\n", LoadAverage().c_str());
+  std::printf("focus change to preview drawn, CPU of every thread, library on one thread (median of %d)\n", runs);
+  struct CpuCase {
+    const char* name;
+    fs::path path;
+    double goalMs;
+  } cpuCases[] = {{"4 MP JPEG (2448 x 1632)", jpeg4, 40}, {"18 MP JPEG (5184 x 3456)", jpeg18, 120}};
+  for (const CpuCase& c : cpuCases) {
+    std::vector<double> cpu, wall;
+    for (int i = 0; i < runs; ++i) {
+      const Measure m = FocusAndWait(presenter, c.path, false);
+      cpu.push_back(m.processCpuMs);
+      wall.push_back(m.wallMs);
+    }
+    std::printf("  %-28s %7.1f ms CPU (goal <= %.0f)  %7.1f ms wall\n", c.name, Median(cpu), c.goalMs, Median(wall));
+  }
+
+  std::printf("longest stretch of the UI thread's own CPU while a preview is made (worst of %d; goal <= 50 ms)\n", runs);
+  struct UiCase {
+    std::string name;
+    fs::path path;
+  } uiCases[] = {{"16 MP PNG (4896 x 3264)", png16},
+                 {std::to_string(pages) + "-page TIFF (1000 x 1000)", tiff},
+                 {"broken file", broken},
+                 {"18 MP JPEG", jpeg18}};
+  for (const UiCase& c : uiCases) {
+    double longest = 0, wall = 0;
+    for (int i = 0; i < runs; ++i) {
+      const Measure m = FocusAndWait(presenter, c.path, true);
+      longest = std::max(longest, m.longestUiMs);
+      wall = std::max(wall, m.wallMs);
+    }
+    std::printf("  %-28s %7.2f ms   (preview after %.0f ms wall at worst)\n", c.name.c_str(), longest, wall);
+  }
+  std::printf("load average after: %s\n", LoadAverage().c_str());
+  return 0;
+}

@@ -1,0 +1,43 @@
+#include "fuzz/fuzz_input_file.h"
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace kolvane::fuzz {
+
+namespace {
+std::filesystem::path& Folder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+void RemoveFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(Folder(), ignored);
+}
+}  // namespace
+
+const std::filesystem::path& ScratchFolder() {
+  if (Folder().empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kolvane-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
+    Folder() = pattern;
+    std::atexit(RemoveFolder);
+  }
+  return Folder();
+}
+
+std::filesystem::path WriteScratchFile(std::string_view name, const std::uint8_t* data, std::size_t size) {
+  const std::filesystem::path path = ScratchFolder() / std::string(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+  return path;
+}
+
+}  // namespace kolvane::fuzz

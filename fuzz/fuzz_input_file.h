@@ -1,0 +1,18 @@
+#pragma once
+// A private scratch folder for one fuzzing process: the readers under test take paths, so every
+// input is written to a file first. The folder goes when the process exits.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kolvane::fuzz {
+
+// The scratch folder, created on first use (mode 0700).
+const std::filesystem::path& ScratchFolder();
+
+// Writes `bytes` to `name` in the scratch folder and returns its path.
+std::filesystem::path WriteScratchFile(std::string_view name, const std::uint8_t* data, std::size_t size);
+
+}  // namespace kolvane::fuzz

@@ -1,0 +1,112 @@
+// Image files are outside input. Feeds any bytes through what a conversion does with a file: the
+// engine's loader, the transform pipeline under a few settings, and the JPEG encoder. A file that
+// cannot be read, or an error of the image library or of the encoder, is an ordinary outcome;
+// a crash, a sanitizer report or a hang is a fault.
+
+#include <Magick++.h>
+#include <magick/resource_.h>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+
+#include "engine/image_library.h"
+#include "engine/jpeg_writer.h"
+#include "engine/transform_pipeline.h"
+#include "fuzz/fuzz_input_file.h"
+
+namespace {
+
+using namespace kolvane;
+
+// Small pictures keep an input fast; the loader's own limits are far above what fuzzing can afford.
+constexpr MagickCore::MagickSizeType kFuzzMaxSide = 4096;
+constexpr MagickCore::MagickSizeType kFuzzMaxArea = 4096 * 4096;
+
+struct Combination {
+  ConversionSettings settings;
+  JpegParameters jpeg;
+};
+
+std::array<Combination, 3> Combinations() {
+  std::array<Combination, 3> all{};
+  // Width only, 3-D border, quarter turn, colours shifted.
+  ConversionSettings& a = all[0].settings;
+  a.Resize.EnableResize = true;
+  a.Resize.EnableWidth = true;
+  a.Resize.Width = 48;
+  a.Resize.EnableHeight = false;
+  a.Border = {true, 3, MakeColorRef(200, 30, 10), true};
+  a.Rotate = Rotate90;
+  a.Image = {150, 40, 120};
+  // Crop to fit at the centre, flat border, best quality with smoothing.
+  ConversionSettings& b = all[1].settings;
+  b.Resize.EnableResize = true;
+  b.Resize.EnableWidth = true;
+  b.Resize.EnableHeight = true;
+  b.Resize.Width = 40;
+  b.Resize.Height = 24;
+  b.Resize.DoNothing = false;
+  b.Resize.DoCrop = true;
+  b.Resize.CropAnchor = AnchorCenter;
+  b.Border = {true, 2, MakeColorRef(0, 0, 255), false};
+  all[1].jpeg = {100, 50, true};
+  // Stretched to a thin strip, turned the other way, lowest quality without optimised tables.
+  ConversionSettings& c = all[2].settings;
+  c.Resize.EnableResize = true;
+  c.Resize.EnableWidth = true;
+  c.Resize.EnableHeight = true;
+  c.Resize.Width = 5;
+  c.Resize.Height = 70;
+  c.Resize.DoNothing = false;
+  c.Resize.DoStretch = true;
+  c.Rotate = Rotate270;
+  all[2].jpeg = {0, 0, false};
+  return all;
+}
+
+class FuzzHost : public PipelineHost {
+ public:
+  ConversionSettings CurrentSettings() const override { return settings; }
+  ConversionSettings settings;
+};
+
+void Initialize() {
+  static const bool done = [] {
+    InitializeImageLibrary();
+    SetImageLibraryThreads(1);
+    MagickCore::SetMagickResourceLimit(MagickCore::WidthResource, kFuzzMaxSide);
+    MagickCore::SetMagickResourceLimit(MagickCore::HeightResource, kFuzzMaxSide);
+    MagickCore::SetMagickResourceLimit(MagickCore::AreaResource, kFuzzMaxArea);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Initialize();
+  static const std::array<Combination, 3> combinations = Combinations();
+  // No extension: the loader must tell the format from the content alone.
+  const auto path = fuzz::WriteScratchFile("input", data, size);
+
+  FuzzHost host;
+  TransformPipeline pipeline(host);
+  pipeline.SetPreviewEnabled(false);
+  try {
+    if (!pipeline.LoadCurrentImage(path)) return 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+  for (const Combination& combination : combinations) {
+    host.settings = combination.settings;
+    try {
+      pipeline.RunPipeline(FromResize);
+      if (pipeline.FinalImage()) EncodeJpeg(*pipeline.FinalImage(), combination.jpeg);
+    } catch (const std::exception&) {
+      // An image library or encoder error is a reported failure of this file, not a fault.
+    }
+  }
+  return 0;
+}

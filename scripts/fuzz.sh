@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs one fuzz target with libFuzzer for a given time:
+#   scripts/fuzz.sh settings_file|load_convert SECONDS [libFuzzer options...]
+# Builds it in the sanitizer build (build-sanitize/, clang: KOLVANE_SANITIZE_DEPS=1
+# scripts/install-deps.sh). New inputs go to fuzz/work/TARGET/ (not checked in), next to the seeds;
+# an input that makes the target fail is written to fuzz/work/TARGET-crashes/. Copy it into
+# fuzz/regressions/TARGET/, named after the fault, so that every build replays it from then on.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:?usage: scripts/fuzz.sh settings_file|load_convert SECONDS [libFuzzer options...]}
+seconds=${2:?usage: scripts/fuzz.sh settings_file|load_convert SECONDS [libFuzzer options...]}
+shift 2
+build=${KOLVANE_SANITIZE_BUILD:-build-sanitize}
+[ -d "fuzz/corpus/$target" ] || { echo "fuzz.sh: no target $target" >&2; exit 2; }
+
+scripts/sanitize-build.sh "${target}_fuzzer"
+
+work=fuzz/work/$target
+crashes=fuzz/work/$target-crashes
+mkdir -p "$work" "$crashes"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Seeds and earlier regressions start the corpus; -timeout catches inputs that hang.
+exec "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  -artifact_prefix="$crashes/" -print_final_stats=1 "$@" \
+  "$work" "fuzz/corpus/$target" "fuzz/regressions/$target"

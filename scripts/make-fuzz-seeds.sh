@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Makes the seed corpus of the fuzz targets (fuzz/corpus/): a few tiny files of each kind the
+# readers meet. The files are checked in; run this again only to change them (needs ImageMagick).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+settings=fuzz/corpus/settings_file
+images=fuzz/corpus/load_convert
+mkdir -p "$settings" "$images"
+
+printf '[Resize]\r\nEnableResize=1\r\nEnableWidth=1\r\nWidth=640\r\nEnableHeight=0\r\nHeight=480\r\nDoNothing=1\r\nDoCrop=0\r\nDoStretch=0\r\n[Border]\r\nEnableBorder=1\r\nWidth=4\r\nColorR=255\r\nColorG=0\r\nColorB=0\r\n3D=1\r\n[Image]\r\nHue=100\r\nSaturation=120\r\nLightness=90\r\n[Rotate]\r\nRotate=1\r\n[File Names]\r\nPrefix=web_\r\nName=1\r\nSuffix=" x "\r\nFolder=/tmp/out\r\nExploreFiles=0\r\n[JPEG]\r\nCompress=85\r\nSmooth=10\r\nEnableProgress=1\r\n' >"$settings/full.atg"
+printf '; comment\n[resize]\nenableresize = 2\nwidth=-5\n[RESIZE]\nHeight=2147483647\n[File Names]\nPrefix="  quoted  "\nSuffix=a\rb\n[JPEG]\nCompress=Default\n' >"$settings/odd-case-and-quotes.atg"
+printf '\xEF\xBB\xBF[Resize]\nEnableResize=0\n[Border\nWidth=0x10\nnot a key line\n=empty name\n[a]\nb=\n' >"$settings/bom-and-broken-lines.atg"
+
+# Pictures of 6 x 5 pixels with a few colours, so each coder has something real to decode.
+picture=(-size 6x5 xc:red -fill blue -draw 'point 1,1' -fill '#00ff0080' -draw 'point 4,3')
+for format in png gif bmp tiff tga sgi pcx psd pict; do
+  convert "${picture[@]}" -strip "$format:$images/tiny.$format"
+done
+convert "${picture[@]}" -strip -quality 80 "jpg:$images/tiny.jpg"
+convert "${picture[@]}" -strip -interlace JPEG "jpg:$images/progressive.jpg"
+convert "${picture[@]}" -strip -colorspace CMYK "jpg:$images/cmyk.jpg"
+convert "${picture[@]}" -strip -colorspace Gray "png:$images/grey.png"
+convert -size 4x4 xc:white -strip -depth 16 "png:$images/sixteen-bit.png"
+convert -delay 10 -size 3x3 xc:red -size 3x3 xc:blue -loop 0 -strip "gif:$images/two-frames.gif"
