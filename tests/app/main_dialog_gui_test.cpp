@@ -327,6 +327,25 @@ TEST_F(MainDialogTest, ConvertMenuSetsTheCaptionAndAClickRepeatsIt) {
   EXPECT_EQ(script.seen().back().title, "Confirm File Overwrite");
 }
 
+TEST_F(MainDialogTest, AfterARunASettingsChangeRedrawsTheFocusedFile) {
+  const std::string focused = Image("in/a.png");
+  Image("in/b.png");  // converted after the focused file
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  w->OnFileFocused(focused);
+  ASSERT_TRUE(PreviewSettled(*w));
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  ASSERT_TRUE(fs::exists(dir / "out" / "b.jpg"));
+  QSignalSpy drawn(&w->Preview(), &PreviewPresenter::Drawn);
+  Click(*w, ids::kResetButton);
+  ASSERT_TRUE(PreviewSettled(*w));
+  ASSERT_EQ(drawn.count(), 1);
+  EXPECT_EQ(drawn[0][0].toString(), QString::fromStdString(focused));
+}
+
 TEST_F(MainDialogTest, ASlashInThePrefixIsRefusedBeforeConverting) {
   Image("in/a.png");
   auto w = Open();
