@@ -189,8 +189,6 @@ void MainDialog::OnFileFocused(const std::string& filePath) {
   previewPresenter_->Focus(currentFilePath_, CurrentSettings());
 }
 
-void MainDialog::RunPipeline(PipelineStage from) { previewPresenter_->Rerun(from, CurrentSettings()); }
-
 ConversionSettings MainDialog::CurrentSettings() const {
   ConversionSettings settings = panel_->Read();
   std::string& folder = settings.FileNames.Folder;
@@ -200,6 +198,8 @@ ConversionSettings MainDialog::CurrentSettings() const {
   }
   return settings;
 }
+
+void MainDialog::RunPipeline(PipelineStage from) { previewPresenter_->Rerun(from, CurrentSettings()); }
 
 bool MainDialog::HasCurrentImage() const { return previewPresenter_->HasPicture(); }
 

@@ -63,8 +63,8 @@ class MainDialog : public QDialog,
   void OnFolderSelected(const std::string& folderItem, const std::string& folderPath) override;
   void OnFileFocused(const std::string& filePath) override;
 
-  // PipelineHost, for the pipeline of a conversion run
-  // The panel's settings, with a relative output folder taken relative to the browsed folder.
+  // PipelineHost, for the pipeline of a conversion run. The panel's settings, with a relative
+  // output folder taken relative to the browsed folder.
   ConversionSettings CurrentSettings() const override;
 
   // PanelHost

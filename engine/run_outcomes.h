@@ -21,7 +21,7 @@ class RunOutcomes {
 
   void FileCount(std::uint64_t count) { fileCount_ = count; }
   void Converted() { ++converted_; }
-  // `reason` is empty when the overwrite answer kept the existing output.
+  // `reason` is empty when the overwrite answer skipped the file.
   void Skipped(const std::string& input, const std::string& output, const std::string& reason = {});
   void Unreadable(const std::string& input, const std::string& reason);
   // The error that ended the run at `input`.

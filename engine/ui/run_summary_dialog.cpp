@@ -1,12 +1,16 @@
 #include "engine/ui/run_summary_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/ui/byte_text.h"
 #include "platform/ui/window_buttons.h"
@@ -19,7 +23,8 @@ const QString kCaption = QStringLiteral("Kolvane");
 const QString kHeadline = QStringLiteral("Not every file was converted.");
 const QStringList kColumns = {QStringLiteral("File"), QStringLiteral("What happened"), QStringLiteral("Reason")};
 constexpr int kVisibleRows = 10;      // rows the list shows before it scrolls
-constexpr int kFileColumnChars = 40;  // the file column's width at first, in average characters
+constexpr int kFileColumnChars = 45;  // the file column's width at first, in average characters
+constexpr int kWindowChars = 120;     // the window's width at first, within the screen
 
 QString WhatHappened(RunOutcomes::Kind kind) {
   switch (kind) {
@@ -56,6 +61,7 @@ RunSummaryDialog::RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner)
   files_->setRootIsDecorated(false);
   files_->setUniformRowHeights(true);
   files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  files_->setTextElideMode(Qt::ElideMiddle);  // a long path keeps its file name in view
   for (const RunOutcomes::NotConverted& file : outcomes.NotConvertedFiles()) {
     const QString path = FromBytes(file.file);
     const QString reason = QString::fromStdString(file.reason);
@@ -77,7 +83,11 @@ RunSummaryDialog::RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner)
   layout->addWidget(files_, 1);
   layout->addWidget(counts_);
   layout->addWidget(buttons);
-  resize(metrics.averageCharWidth() * kFileColumnChars * 2, sizeHint().height());
+  int width = metrics.averageCharWidth() * kWindowChars;
+  if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+    width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+  }
+  resize(width, sizeHint().height());
 }
 
 RunSummaryDialog* RunSummaryDialog::ShowIfNeeded(const RunOutcomes& outcomes, QWidget* owner) {
