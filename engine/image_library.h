@@ -1,5 +1,7 @@
 #pragma once
-// Start-up of the image library: security policy and resource limits.
+// Start-up of the image library: security policy, resource limits and its temporary folder.
+
+#include <filesystem>
 
 namespace kolvane {
 
@@ -11,5 +13,17 @@ void InitializeImageLibrary(const char* argv0 = nullptr);
 
 // Number of threads the library's own operations may use (workers of a parallel run set 1).
 void SetImageLibraryThreads(unsigned threads);
+
+// The library's temporary files (its pixel cache on disk, hundreds of megabytes for a large
+// picture) go to a folder of this process: <base>/kolvane-<uid>/<pid>, where base is
+// $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp; kolvane-<uid> is private to the user (0700, owned by
+// them, not a link) or not used at all. InitializeImageLibrary makes it, removes what runs that no
+// longer exist left beside it, and points the library at it. Empty when it could not be made
+// safely (the library then keeps its own default).
+std::filesystem::path ImageLibraryTemporaryFolder();
+
+// Removes the folders beside this process's folder whose process no longer exists: what a run
+// killed outright (kill -9, a crash) left behind. Folders of live processes are never touched.
+void RemoveTemporaryFilesOfDeadRuns();
 
 }  // namespace kolvane
