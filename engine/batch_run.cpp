@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/output_naming.h"
-#include "engine/path_display.h"
 #include "engine/pending_inputs.h"
 #include "engine/run_engine.h"
 #include "engine/supported_images.h"
@@ -51,7 +50,7 @@ class AskWhenReachedPolicy : public RunPolicy {
     named_.erase(found);
     if (!named.refusal.empty()) return Fail(named.input, named.refusal);
 
-    const bool keepGoing = observer_.ShowFile(ShortenPath(named.input), ShortenPath(named.output));
+    const bool keepGoing = observer_.ShowFile(named.input, named.output);
     if (PathExists(named.output) != PathMissing) {
       if (pending_.PendingAfter(named.output, i)) {
         observer_.FileSkipped(named.input, named.output, std::string(kIsAnInputOfThisRun));

@@ -5,8 +5,15 @@
 #include <magick/resource_.h>
 #include <magick/client.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <regex>
+#include <string>
 
 namespace kolvane {
 
@@ -42,15 +49,81 @@ void LimitResources() {
   MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, kMaxDisk);
 }
 
+namespace fs = std::filesystem;
+
+constexpr mode_t kPrivateFolder = 0700;
+
+fs::path TemporaryBase() {
+  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/') return value;
+  }
+  return "/tmp";
+}
+
+// A folder that is ours alone: made private here, or found a real folder of this user that no one
+// else may enter. Anything else (a link planted by another user, wider rights) is not used.
+bool MakePrivateFolder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), kPrivateFolder) != 0 && errno != EEXIST) return false;
+  struct stat info{};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         (info.st_mode & 077) == 0;
+}
+
+fs::path& OwnFolder() {
+  static fs::path folder;
+  return folder;
+}
+
+void RemoveOwnFolderIfEmpty() {
+  std::error_code ignored;
+  fs::remove(OwnFolder(), ignored);  // fails, harmlessly, while an image still has a cache file there
+}
+
+bool ProcessExists(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// The process a folder belongs to, or 0 when its name is not a process id.
+pid_t OwnerOf(const fs::path& folder) {
+  const std::string name = folder.filename().string();
+  if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<pid_t>(std::stol(name));
+}
+
+void UseOwnTemporaryFolder() {
+  const fs::path shared = TemporaryBase() / ("kolvane-" + std::to_string(::geteuid()));
+  const fs::path own = shared / std::to_string(::getpid());
+  if (!MakePrivateFolder(shared) || !MakePrivateFolder(own)) return;
+  OwnFolder() = own;
+  RemoveTemporaryFilesOfDeadRuns();
+  // Read by the library whenever it makes a temporary file; set once at start-up, before any
+  // thread of ours runs.
+  ::setenv("MAGICK_TEMPORARY_PATH", own.c_str(), 1);
+  std::atexit(RemoveOwnFolderIfEmpty);
+}
+
 }  // namespace
 
 void InitializeImageLibrary(const char* argv0) {
   static std::once_flag once;
   std::call_once(once, [argv0] {
+    UseOwnTemporaryFolder();
     Magick::InitializeMagick(argv0);
     InstallSecurityPolicy();
     LimitResources();
   });
+}
+
+fs::path ImageLibraryTemporaryFolder() { return OwnFolder(); }
+
+void RemoveTemporaryFilesOfDeadRuns() {
+  if (OwnFolder().empty()) return;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(OwnFolder().parent_path(), error)) {
+    const pid_t owner = OwnerOf(entry.path());
+    if (owner <= 0 || owner == ::getpid() || ProcessExists(owner)) continue;
+    std::error_code ignored;
+    fs::remove_all(entry.path(), ignored);  // never follows links
+  }
 }
 
 void SetImageLibraryThreads(unsigned threads) {

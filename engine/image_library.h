@@ -1,6 +1,8 @@
 #pragma once
-// Start-up of the image library: security policy and resource limits; its error texts.
+// Start-up of the image library: security policy, resource limits and its temporary folder; its
+// error texts.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,5 +25,17 @@ inline constexpr std::string_view kLibraryFileNameStem = "input";
 // An error text of the library fit to follow the real file's name: without the program's name
 // in front (the library adds it) and without the made-up file name.
 std::string LibraryErrorText(std::string message);
+
+// The library's temporary files (its pixel cache on disk, hundreds of megabytes for a large
+// picture) go to a folder of this process: <base>/kolvane-<uid>/<pid>, where base is
+// $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp; kolvane-<uid> is private to the user (0700, owned by
+// them, not a link) or not used at all. InitializeImageLibrary makes it, removes what runs that no
+// longer exist left beside it, and points the library at it. Empty when it could not be made
+// safely (the library then keeps its own default).
+std::filesystem::path ImageLibraryTemporaryFolder();
+
+// Removes the folders beside this process's folder whose process no longer exists: what a run
+// killed outright (kill -9, a crash) left behind. Folders of live processes are never touched.
+void RemoveTemporaryFilesOfDeadRuns();
 
 }  // namespace kolvane

@@ -29,7 +29,7 @@ std::uint64_t PreviewLoader::Load(const std::string& path, const ConversionSetti
   request.box = box;
   const std::lock_guard lock(mutex_);
   request.generation = ++newest_;
-  waiting_request_ = std::move(request);
+  waitingRequest_ = std::move(request);
   waiting_ = true;
   loadWaiting_ = true;
   wake_.notify_all();
@@ -38,8 +38,8 @@ std::uint64_t PreviewLoader::Load(const std::string& path, const ConversionSetti
 
 std::uint64_t PreviewLoader::Rerun(PipelineStage from, const ConversionSettings& settings, Size box) {
   const std::lock_guard lock(mutex_);
-  if (!waiting_request_) waiting_request_ = Request{0, std::nullopt, from, {}, {}};
-  Request& request = *waiting_request_;
+  if (!waitingRequest_) waitingRequest_ = Request{0, std::nullopt, from, {}, {}};
+  Request& request = *waitingRequest_;
   request.generation = ++newest_;
   request.from = std::min(request.from, from);
   request.settings = settings;
@@ -51,7 +51,7 @@ std::uint64_t PreviewLoader::Rerun(PipelineStage from, const ConversionSettings&
 
 void PreviewLoader::WaitUntilIdle() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return !waiting_request_ && !busy_; });
+  idle_.wait(lock, [this] { return !waitingRequest_ && !busy_; });
 }
 
 void PreviewLoader::Run() {
@@ -59,10 +59,10 @@ void PreviewLoader::Run() {
     Request request;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return quit_ || waiting_request_.has_value(); });
+      wake_.wait(lock, [this] { return quit_ || waitingRequest_.has_value(); });
       if (quit_) return;
-      request = std::move(*waiting_request_);
-      waiting_request_.reset();
+      request = std::move(*waitingRequest_);
+      waitingRequest_.reset();
       waiting_ = false;
       loadWaiting_ = false;
       busy_ = true;
@@ -127,7 +127,7 @@ std::optional<PipelineStage> PreviewLoader::Work(const Request& request, Preview
 void PreviewLoader::HandOver(PipelineStage stage) {
   const std::lock_guard lock(mutex_);
   // A waiting read rebuilds every stage anyway. On quitting nothing waits.
-  if (waiting_request_) waiting_request_->from = std::min(waiting_request_->from, stage);
+  if (waitingRequest_) waitingRequest_->from = std::min(waitingRequest_->from, stage);
 }
 
 }  // namespace kolvane

@@ -104,7 +104,7 @@ class PreviewLoader {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::optional<Request> waiting_request_;
+  std::optional<Request> waitingRequest_;
   bool busy_ = false;
   std::atomic<std::uint64_t> newest_ = 0;
   std::atomic<bool> waiting_ = false;       // a request waits

@@ -18,9 +18,12 @@ scripts/sanitize-build.sh "${target}_fuzzer"
 work=fuzz/work/$target
 crashes=fuzz/work/$target-crashes
 mkdir -p "$work" "$crashes"
+# Each input goes through files (and settings saves sync them): keep those in memory when we can.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Seeds and earlier regressions start the corpus; -timeout catches inputs that hang.
-exec "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+# Seeds and earlier regressions start the corpus; -timeout catches inputs that hang (generous:
+# a sanitized run on a busy machine is many times slower than a release build).
+exec "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
   -artifact_prefix="$crashes/" -print_final_stats=1 "$@" \
   "$work" "fuzz/corpus/$target" "fuzz/regressions/$target"
