@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPixmap>
 
@@ -12,6 +13,7 @@
 #include "controls/link_label.h"
 #include "controls/resource_bitmap.h"
 #include "controls/window_helpers.h"
+#include "platform/ui/window_buttons.h"
 #include "res/resource_ids.h"
 
 namespace kolvane {
@@ -23,13 +25,19 @@ const QString kMailtoScheme = QStringLiteral("mailto:");
 }  // namespace
 
 AboutBox::AboutBox(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(owner) {
+  SetDialogButtons(this, CloseBox::None);  // only OK ends the box
   controls_ = BuildDialog(LoadDialogTemplate("about-155.dlg"), this, MakeImageButton);
   SetUpAboutButtons(controls_);
   ShowBanner();
   ShowProgramName();
   MakeLinks();
   connect(controls_.Get<QAbstractButton>(ids::kOk), &QAbstractButton::clicked, this, [this] { done(ids::kOk); });
+}
+
+void AboutBox::closeEvent(QCloseEvent* event) {
+  event->accept();
+  done(ids::kOk);
 }
 
 // Centred when first shown, once the window's frame is known: before, its size lacks the frame.

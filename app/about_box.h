@@ -1,13 +1,14 @@
 #pragma once
 // The modal about box (template 155): the banner, the program's name and version, what it does,
 // and two links, to the product page and to a new e-mail to the support address, both taken from
-// the build configuration. Only its OK button closes it: Escape and the window manager's close do
-// nothing.
+// the build configuration. OK closes it (and so does the window manager's close, should it offer
+// one); Escape does nothing.
 
 #include <QDialog>
 
 #include "platform/ui/dialog_builder.h"
 
+class QCloseEvent;
 class QShowEvent;
 
 namespace kolvane {
@@ -25,10 +26,12 @@ class AboutBox : public QDialog {
   LinkLabel* PageLink() const { return pageLink_; }
   LinkLabel* SupportLink() const { return supportLink_; }
 
-  // Escape and the window manager's close end here (QDialog's close event asks reject()).
+  // Escape does nothing.
   void reject() override {}
 
  protected:
+  // The box has no close box; a window manager that shows one anyway gets OK's effect.
+  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
+
+#include <filesystem>
 
 #include "app/about_box.h"
 #include "app/help_window.h"
@@ -21,6 +24,7 @@
 #include "engine/ui/conversion_dialogs.h"
 #include "platform/config_paths.h"
 #include "platform/ui/byte_text.h"
+#include "platform/ui/window_buttons.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
 #include "settings/ui/jpeg_settings_dialog.h"
@@ -32,6 +36,7 @@ namespace {
 
 constexpr double kMovingOpacity = 150.0 / 255.0;
 constexpr int kOpaqueAfterMoveMs = 250;  // the move is over when no move event came for this long
+constexpr int kSaveSettingsAfterMs = 1500;  // the settings are written once they stayed unchanged this long
 
 struct ConvertCommand {
   int id;
@@ -45,18 +50,22 @@ constexpr ConvertCommand kConvertCommands[] = {
     {ids::kCommandConvertAllRecursively, ConvertScope::ConvertAllRecursively, "Convert All Recursively"},
 };
 
+const QString kCaption = QStringLiteral("Kolvane");
+const QString kNothingSelected =
+    QStringLiteral("No file is selected. Select the files to convert in the list, or choose Convert All.");
+
 constexpr int kViewButtons[] = {ids::kViewDetails, ids::kViewList, ids::kViewSmallIcons, ids::kViewLargeIcons};
 
 
 }  // namespace
 
 MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent),
       ownPrompts_(prompts ? nullptr : std::make_unique<DesktopPrompts>()),
       prompts_(prompts ? prompts : ownPrompts_.get()),
       emptyFileList_(std::make_unique<EmptyFileList>()),
       fileList_(emptyFileList_.get()) {
+  SetDialogButtons(this, CloseBox::Offered, MinimiseBox::Offered);
   controls_ = BuildDialog(LoadDialogTemplate("main-129.dlg"), this, [](const ControlTemplate& c, QWidget* p) {
     return c.id == ids::kColourButton ? MakeColourButton(c, p) : MakeImageButton(c, p);
   });
@@ -72,6 +81,7 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
   SetView(ReadViewSetting().value_or(ids::kViewDetails));
   LoadJpegParametersInEffect();
   panel_->Load(DefaultSettingsPath());
+  StartSettingsAutosave();
 
   opaqueAgain_.setSingleShot(true);
   opaqueAgain_.setInterval(kOpaqueAfterMoveMs);
@@ -79,6 +89,25 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
 }
 
 MainDialog::~MainDialog() = default;
+
+void MainDialog::StartSettingsAutosave() {
+  savedSettings_ = panel_->Read();
+  saveSettingsSoon_.setSingleShot(true);
+  saveSettingsSoon_.setInterval(kSaveSettingsAfterMs);
+  connect(panel_.get(), &SettingsPanel::changed, &saveSettingsSoon_, qOverload<>(&QTimer::start));
+  connect(&saveSettingsSoon_, &QTimer::timeout, this, &MainDialog::SaveSettingsIfChanged);
+}
+
+void MainDialog::SaveSettingsIfChanged() {
+  if (panel_->Read() != savedSettings_) SaveDefaultSettings();
+}
+
+// The whole file is replaced at once (a temporary file, then a rename), never left half-written.
+void MainDialog::SaveDefaultSettings() {
+  saveSettingsSoon_.stop();
+  panel_->Save(DefaultSettingsPath());
+  savedSettings_ = panel_->Read();
+}
 
 void MainDialog::SetUpConvertMenu() {
   convertButton_ = ImageButtonOf(controls_, ids::kConvertButton);
@@ -162,6 +191,16 @@ void MainDialog::OnFileFocused(const std::string& filePath) {
 
 void MainDialog::RunPipeline(PipelineStage from) { previewPresenter_->Rerun(from, CurrentSettings()); }
 
+ConversionSettings MainDialog::CurrentSettings() const {
+  ConversionSettings settings = panel_->Read();
+  std::string& folder = settings.FileNames.Folder;
+  // The program's working folder means nothing to the user; the browsed folder is where they are.
+  if (!folder.empty() && !currentFolderPath_.empty() && std::filesystem::path(folder).is_relative()) {
+    folder = (std::filesystem::path(currentFolderPath_) / folder).lexically_normal().string();
+  }
+  return settings;
+}
+
 bool MainDialog::HasCurrentImage() const { return previewPresenter_->HasPicture(); }
 
 bool MainDialog::ChooseColour(ColorRef& colour) {
@@ -182,7 +221,12 @@ void MainDialog::OnConvertCommand(int commandId) {
 }
 
 void MainDialog::OnConvertButton() {
-  if (!ConversionRunning()) StartConversion();
+  if (ConversionRunning()) return;
+  if (scope_ == ConvertScope::ConvertSelection && fileList_->Count() == 0) {
+    QMessageBox::information(this, kCaption, kNothingSelected);
+    return;
+  }
+  StartConversion();
 }
 
 void MainDialog::StartConversion() {
@@ -215,7 +259,7 @@ void MainDialog::closeEvent(QCloseEvent* event) {
 void MainDialog::Exit() {
   exitRequested_ = false;
   WriteViewSetting(fileList_->CurrentViewButton());
-  panel_->Save(DefaultSettingsPath());
+  SaveDefaultSettings();
   done(kExitCode);
 }
 

@@ -64,7 +64,8 @@ class MainDialog : public QDialog,
   void OnFileFocused(const std::string& filePath) override;
 
   // PipelineHost, for the pipeline of a conversion run
-  ConversionSettings CurrentSettings() const override { return panel_->Read(); }
+  // The panel's settings, with a relative output folder taken relative to the browsed folder.
+  ConversionSettings CurrentSettings() const override;
 
   // PanelHost
   void RunPipeline(PipelineStage from) override;
@@ -94,6 +95,9 @@ class MainDialog : public QDialog,
   void ShowJpegSettings();
   void CentreOnScreen();
   void SetUpPreview();
+  void SaveDefaultSettings();
+  void SaveSettingsIfChanged();
+  void StartSettingsAutosave();
 
   std::unique_ptr<UserPrompts> ownPrompts_;
   UserPrompts* prompts_;
@@ -115,6 +119,10 @@ class MainDialog : public QDialog,
   bool exitRequested_ = false;
   bool centred_ = false;
   QTimer opaqueAgain_;
+  // Writes the default settings file shortly after the settings change, so that a crash loses
+  // little; waits for a pause in the changes, as typing makes many.
+  QTimer saveSettingsSoon_;
+  ConversionSettings savedSettings_;  // what the default settings file holds
 };
 
 }  // namespace kolvane

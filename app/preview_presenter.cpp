@@ -15,11 +15,11 @@ namespace {
 // A preview that comes within this time shows no busy mark, so quick ones do not flicker.
 constexpr int kBusyDelayMs = 150;
 // The busy mark lays the box's colour over the picture at this opacity.
-constexpr double kBusyWashOpacity = 0.6;
+constexpr double kBusyWashOpacity = 0.75;
 
 QColor BoxBackground(const QLabel* box) { return box->palette().color(QPalette::Button); }
 
-// The box-sized picture with a centred text in the box's quiet text colour, over `under`.
+// The box-sized picture with a centred text, over `under` washed with the box's colour.
 QPixmap TextMark(const QLabel* box, const QPixmap& under, double washOpacity, const QString& text) {
   const QSize size = box->contentsRect().size();
   QPixmap mark(size.expandedTo(QSize(1, 1)));
@@ -31,10 +31,22 @@ QPixmap TextMark(const QLabel* box, const QPixmap& under, double washOpacity, co
     painter.fillRect(mark.rect(), BoxBackground(box));
     painter.setOpacity(1.0);
   }
-  painter.setPen(box->palette().color(QPalette::Disabled, QPalette::WindowText));
+  painter.setPen(box->palette().color(QPalette::WindowText));
   painter.setFont(box->font());
   painter.drawText(mark.rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
   return mark;
+}
+
+// The image library's message without the program's name before it and the place in its source
+// after it ("kolvane: insufficient image data ... @ error/jpeg.c/ReadJPEGImage/1174").
+QString ReadableReason(QString reason) {
+  const qsizetype place = reason.indexOf(" @ ");
+  if (place < 0) return reason;  // one of our own reasons
+  reason.truncate(place);
+  if (const qsizetype name = reason.indexOf(": "); name > 0 && !reason.left(name).contains(' ')) {
+    reason.remove(0, name + 2);
+  }
+  return reason;
 }
 
 }  // namespace
@@ -108,7 +120,7 @@ void PreviewPresenter::DrawPreview(const QImage& picture) {
 void PreviewPresenter::ShowUnreadable(const QString& path, const QString& reason) {
   shown_ = TextMark(box_, QPixmap(), 0.0, tr("Cannot read this file"));
   box_->setPixmap(shown_);
-  box_->setToolTip(tr("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), reason));
+  box_->setToolTip(tr("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), ReadableReason(reason)));
 }
 
 // The picture stays, washed over, with a quiet "Loading" on it; the busy cursor shows over the box.

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 
 #include "platform/config_paths.h"
 
@@ -16,28 +18,60 @@ const char* const kSettingsSuffix = "atg";
 const char* const kSaveTitle = "Select file";
 const char* const kOpenTitle = "Open file";
 const char* const kFolderTitle = "Choose a folder for saved of the transformed files";
-
-// The "Settings" folder when it exists (the program never creates it), else the configuration folder.
-QString SettingsStartFolder() {
-  const QString settings = QFile::decodeName(SettingsFolder().c_str());
-  return QDir(settings).exists() ? settings : QFile::decodeName(ConfigFolder().c_str());
-}
+const char* const kFolderStatusName = "folderStatus";
 
 }  // namespace
 
-std::optional<QString> DesktopPrompts::ChooseSettingsFile(QWidget* owner, bool forSaving) {
-  QFileDialog dialog(owner, forSaving ? kSaveTitle : kOpenTitle, SettingsStartFolder(), kSettingsFilter);
-  dialog.setDefaultSuffix(kSettingsSuffix);
-  dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+std::unique_ptr<QFileDialog> MakeSettingsFileDialog(QWidget* owner, bool forSaving) {
+  // A folder that does not exist would be read as a folder and a file name.
+  const QString folder = QFile::decodeName(EnsureSettingsFolder().c_str());
+  auto dialog = std::make_unique<QFileDialog>(owner, forSaving ? kSaveTitle : kOpenTitle, folder, kSettingsFilter);
+  dialog->setDefaultSuffix(kSettingsSuffix);
+  dialog->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // Saving writes the keys into an existing file, keeping its other sections: nothing to confirm.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front();
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog->selectFile(QString());
+  return dialog;
 }
 
+std::optional<QString> DesktopPrompts::ChooseSettingsFile(QWidget* owner, bool forSaving) {
+  const std::unique_ptr<QFileDialog> dialog = MakeSettingsFileDialog(owner, forSaving);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  return dialog->selectedFiles().front();
+}
+
+std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner) {
+  auto dialog = std::make_unique<QFileDialog>(owner, kFolderTitle, QDir::homePath());
+  // The toolkit's own dialog, which has room for the status line; the desktop's may not.
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->selectFile(QString());
+  auto* status = new QLabel(dialog.get());
+  status->setObjectName(kFolderStatusName);
+  status->setTextFormat(Qt::PlainText);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+    grid->addWidget(status, grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  // The chosen folder, or the open one while none is chosen.
+  QFileDialog* shown = dialog.get();
+  auto showChosen = [shown, status] {
+    const QStringList chosen = shown->selectedFiles();
+    const QString path = chosen.isEmpty() ? shown->directory().absolutePath() : chosen.front();
+    status->setText(QDir::toNativeSeparators(path));
+  };
+  QObject::connect(shown, &QFileDialog::currentChanged, status, showChosen);
+  QObject::connect(shown, &QFileDialog::directoryEntered, status, showChosen);
+  return dialog;
+}
+
+QLabel* FolderStatusLine(const QFileDialog& dialog) { return dialog.findChild<QLabel*>(kFolderStatusName); }
+
 std::optional<QString> DesktopPrompts::ChooseOutputFolder(QWidget* owner) {
-  const QString folder = QFileDialog::getExistingDirectory(owner, kFolderTitle);
+  const std::unique_ptr<QFileDialog> dialog = MakeOutputFolderDialog(owner);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  const QString folder = dialog->selectedFiles().front();
   if (folder.isEmpty()) return std::nullopt;
   return folder;
 }

@@ -4,10 +4,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include "settings/conversion_settings.h"
 
+class QFileDialog;
+class QLabel;
 class QWidget;
 
 namespace kolvane {
@@ -21,6 +24,16 @@ class UserPrompts {
   virtual std::optional<QString> ChooseOutputFolder(QWidget* owner) = 0;
   virtual std::optional<ColorRef> ChooseColour(QWidget* owner, ColorRef current) = 0;
 };
+
+// The dialog that chooses a settings file: it opens in the settings folder, which it creates when
+// missing, with an empty name field.
+std::unique_ptr<QFileDialog> MakeSettingsFileDialog(QWidget* owner, bool forSaving);
+
+// The dialog that chooses the output folder: it opens at the top of the user's folders with
+// nothing chosen, and its status line shows the path of the folder chosen so far.
+std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner);
+// The status line of a dialog made by MakeOutputFolderDialog.
+QLabel* FolderStatusLine(const QFileDialog& dialog);
 
 // The desktop's own file, folder and colour dialogs.
 class DesktopPrompts : public UserPrompts {

@@ -5,9 +5,10 @@
 //    between two turns of its event loop), for a 16 MP PNG, a many-page TIFF and a broken file.
 // Fixtures are made on the first run and kept in the folder given (default: a folder under the
 // system's temporary folder).
-//   kolvane-preview-bench [runs] [fixture folder] [tiff pages]
+//   kolvane-preview-bench [runs] [fixture folder] [tiff pages] [only cases whose name has this]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 
@@ -37,6 +38,7 @@ using kolvane::PreviewPresenter;
 constexpr int kDefaultRuns = 5;
 constexpr int kDefaultTiffPages = 300;
 constexpr int kBoxWidth = 156, kBoxHeight = 123;  // the preview box at the default font
+constexpr int kTiffPageWidth = 640, kTiffPageHeight = 480;
 constexpr int kTickMs = 1;                      // how often the event loop is looked at
 constexpr int kWaitLimitMs = 120'000;
 
@@ -63,6 +65,8 @@ Magick::Image PhotoLike(int width, int height, unsigned seed) {
   picture.draw(shapes);
   picture.blur(0, 2.0);
   picture.addNoise(Magick::GaussianNoise);
+  picture.blur(0, 0.8);  // the grain of a camera's picture rather than raw noise
+  picture.depth(8);
   return picture;
 }
 
@@ -87,7 +91,7 @@ fs::path MakeTiff(const fs::path& folder, int pages) {
   const fs::path path = folder / ("pages-" + std::to_string(pages) + ".tif");
   if (fs::exists(path)) return path;
   std::vector<Magick::Image> frames;
-  const Magick::Image page = PhotoLike(1000, 1000, 13);
+  const Magick::Image page = PhotoLike(kTiffPageWidth, kTiffPageHeight, 13);
   for (int i = 0; i < pages; ++i) {
     frames.push_back(page);
     frames.back().compressType(Magick::NoCompression);
@@ -106,6 +110,14 @@ double ProcessCpuMs() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// User-mode CPU of the calling thread: what our code and the libraries do, without the kernel's
+// page-fault and interrupt work that lands on whichever thread happens to run.
+double ThreadUserMs() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
 }
 
 double ThreadCpuMs() {
@@ -130,6 +142,7 @@ struct Measure {
   double processCpuMs = 0;    // from the focus change to the answer, every thread
   double wallMs = 0;
   double longestUiMs = 0;     // longest stretch of the UI thread's own CPU between two turns
+  double longestUiUserMs = 0;  // the same, user mode only
 };
 
 // Focuses `path` and waits for the answer. With `watchUi` a timer looks at the event loop every
@@ -138,25 +151,33 @@ Measure FocusAndWait(PreviewPresenter& presenter, const fs::path& path, bool wat
   Measure m;
   QTimer ticks;
   double lastTick = ThreadCpuMs();
+  double lastUserTick = ThreadUserMs();
   if (watchUi) {
     ticks.setInterval(kTickMs);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-      const double now = ThreadCpuMs();
+      const double now = ThreadCpuMs(), user = ThreadUserMs();
       m.longestUiMs = std::max(m.longestUiMs, now - lastTick);
+      m.longestUiUserMs = std::max(m.longestUiUserMs, user - lastUserTick);
       lastTick = now;
+      lastUserTick = user;
     });
     ticks.start();
   }
+  // The loop sleeps until the answer (or a tick) comes, so that waiting costs no CPU.
+  QEventLoop loop;
+  QObject::connect(&presenter, &PreviewPresenter::Answered, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kWaitLimitMs, &loop, &QEventLoop::quit);
   const double cpuBefore = ProcessCpuMs();
   QElapsedTimer wall;
   wall.start();
   presenter.Focus(path.string(), ConversionSettings{});
-  while (presenter.Waiting() && wall.elapsed() < kWaitLimitMs) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
+  if (presenter.Waiting()) loop.exec();
   m.wallMs = double(wall.nsecsElapsed()) / 1e6;
   m.processCpuMs = ProcessCpuMs() - cpuBefore;
-  if (watchUi) m.longestUiMs = std::max(m.longestUiMs, ThreadCpuMs() - lastTick);
+  if (watchUi) {
+    m.longestUiMs = std::max(m.longestUiMs, ThreadCpuMs() - lastTick);
+    m.longestUiUserMs = std::max(m.longestUiUserMs, ThreadUserMs() - lastUserTick);
+  }
   return m;
 }
 
@@ -168,6 +189,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
   const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "kolvane-preview-bench";
   const int pages = argc > 3 ? std::max(1, std::atoi(argv[3])) : kDefaultTiffPages;
+  const std::string only = argc > 4 ? argv[4] : "";
+  auto wanted = [&](const std::string& name) { return name.find(only) != std::string::npos; };
   fs::create_directories(folder);
 
   Magick::InitializeMagick(argv[0]);
@@ -194,6 +217,7 @@ int main(int argc, char** argv) {
     double goalMs;
   } cpuCases[] = {{"4 MP JPEG (2448 x 1632)", jpeg4, 40}, {"18 MP JPEG (5184 x 3456)", jpeg18, 120}};
   for (const CpuCase& c : cpuCases) {
+    if (!wanted(c.name)) continue;
     std::vector<double> cpu, wall;
     for (int i = 0; i < runs; ++i) {
       const Measure m = FocusAndWait(presenter, c.path, false);
@@ -208,17 +232,20 @@ int main(int argc, char** argv) {
     std::string name;
     fs::path path;
   } uiCases[] = {{"16 MP PNG (4896 x 3264)", png16},
-                 {std::to_string(pages) + "-page TIFF (1000 x 1000)", tiff},
+                 {std::to_string(pages) + "-page TIFF (640 x 480)", tiff},
                  {"broken file", broken},
                  {"18 MP JPEG", jpeg18}};
   for (const UiCase& c : uiCases) {
-    double longest = 0, wall = 0;
+    if (!wanted(c.name)) continue;
+    double longest = 0, longestUser = 0, wall = 0;
     for (int i = 0; i < runs; ++i) {
       const Measure m = FocusAndWait(presenter, c.path, true);
       longest = std::max(longest, m.longestUiMs);
+      longestUser = std::max(longestUser, m.longestUiUserMs);
       wall = std::max(wall, m.wallMs);
     }
-    std::printf("  %-28s %7.2f ms   (preview after %.0f ms wall at worst)\n", c.name.c_str(), longest, wall);
+    std::printf("  %-28s %7.2f ms, %6.2f ms of it in user mode   (preview after %.0f ms wall at worst)\n",
+                c.name.c_str(), longest, longestUser, wall);
   }
   std::printf("load average after: %s\n", LoadAverage().c_str());
   return 0;

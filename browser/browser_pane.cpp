@@ -5,6 +5,8 @@
 #include <QSplitterHandle>
 #include <QTreeView>
 
+#include <algorithm>
+
 #include "browser/file_list.h"
 #include "browser/folder_tree.h"
 #include "platform/ui/system_colours.h"
@@ -15,6 +17,8 @@ namespace {
 
 // Each pane keeps at least two 3-D edges' worth of width.
 constexpr int kMinimumPaneEdges = 2;
+// The splitter bar is at least this wide, so that the mouse finds it (pixels).
+constexpr int kMinimumBarWidth = 8;
 
 class CentringHandle : public QSplitterHandle {
  public:
@@ -37,7 +41,7 @@ BrowserPane::BrowserPane(const QRect& area, QWidget* window, ShellNamespace shel
       tree_(new FolderTree(shell_, this)),
       files_(new FileList(shell_, this)) {
   setChildrenCollapsible(false);
-  setHandleWidth(SystemMetric(MetricSizeFrameWidth));
+  setHandleWidth(std::max(SystemMetric(MetricSizeFrameWidth), kMinimumBarWidth));
   const int minimum = kMinimumPaneEdges * SystemMetric(MetricEdgeWidth);
   tree_->setMinimumWidth(minimum);
   files_->setMinimumWidth(minimum);

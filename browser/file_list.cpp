@@ -1,9 +1,11 @@
 #include "browser/file_list.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <algorithm>
@@ -27,6 +29,18 @@ constexpr int kSmallIconCellChars = 24;
 constexpr int kLargeIconCellChars = 13;
 constexpr int kLargeIconLabelLines = 2;
 constexpr int kCellPadding = 6;  // pixels around an item's icon and label
+
+// The "Modified" column is widened when the locale's dates need more room than its width: the
+// widest text of a year's last days of each month, at a late hour.
+int ModifiedColumnWidth(const QFontMetrics& font) {
+  constexpr int kCellMargin = 12;  // pixels of the cell's padding on both sides together
+  int widest = 0;
+  for (int month = 1; month <= 12; ++month) {
+    const QDateTime late(QDate(2026, month, 28), QTime(23, 58));
+    widest = std::max(widest, font.horizontalAdvance(ModifiedText(late.toUTC())));
+  }
+  return std::max(kColumnWidths[FileListModel::ModifiedColumn], widest + kCellMargin);
+}
 
 bool IsViewButton(int id) { return id >= ids::kViewDetails && id <= ids::kViewLargeIcons; }
 
@@ -98,6 +112,7 @@ void FileList::SetUpDetails() {
   for (int column = 0; column < FileListModel::ColumnCount; ++column) {
     header->resizeSection(column, kColumnWidths[column]);
   }
+  header->resizeSection(FileListModel::ModifiedColumn, ModifiedColumnWidth(details_->fontMetrics()));
   details_->viewport()->installEventFilter(this);
 }
 
@@ -130,6 +145,11 @@ void FileList::ShowFolder(const std::string& folderItem) {
   std::vector<ShellItem> files = shell_.Enumerate(folderItem, ShellContents::NonFolders);
   std::erase_if(files, [](const ShellItem& file) { return !IsSupportedImage(file.path); });
   model_->ShowFiles(std::move(files));
+  // A new folder starts at its top, whatever the previous one was scrolled to.
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(details_), static_cast<QAbstractItemView*>(iconView_)}) {
+    view->verticalScrollBar()->setValue(0);
+    view->horizontalScrollBar()->setValue(0);
+  }
 }
 
 void FileList::SetView(int viewButtonId) {

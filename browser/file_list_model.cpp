@@ -69,8 +69,8 @@ std::pair<bool, struct stat> StatFile(const std::string& path) {
 QString ModifiedText(const QDateTime& when) {
   const QLocale locale;
   const QDateTime local = when.toLocalTime();
-  return locale.toString(local.date(), QLocale::LongFormat) + ' ' +
-         locale.toString(local.time(), TwentyFourHourFormat(locale.timeFormat(QLocale::LongFormat)));
+  return locale.toString(local.date(), QLocale::ShortFormat) + ' ' +
+         locale.toString(local.time(), TwentyFourHourFormat(locale.timeFormat(QLocale::ShortFormat)));
 }
 
 FileListModel::FileListModel(ShellIcons& icons, QObject* parent) : QAbstractTableModel(parent), icons_(icons) {}

@@ -68,8 +68,8 @@ class FileListModel : public QAbstractTableModel {
   mutable QHash<QString, QString> typeNames_;  // by lower-case extension
 };
 
-// "Modified" as the list shows it: the local time of `when`, the date in the locale's long date
-// format and the time in 24-hour form.
+// "Modified" as the list shows it: the local time of `when`, the date in the locale's short date
+// format and the time in 24-hour form, so that both fit a narrow column.
 QString ModifiedText(const QDateTime& when);
 
 }  // namespace kolvane

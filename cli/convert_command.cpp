@@ -6,6 +6,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/input_list.h"
 #include "cli/job_chains.h"
 #include "cli/options.h"
 #include "cli/overwrite_prompt.h"
@@ -46,6 +47,7 @@ std::string WithoutTrailingSeparators(std::string folder) {
 std::string ChooseOutputFolder(const CommandLineOptions& options, const ConversionSettings& settings) {
   if (options.outputFolder) return WithoutTrailingSeparators(*options.outputFolder);
   if (!settings.FileNames.Folder.empty()) return WithoutTrailingSeparators(settings.FileNames.Folder);
+  if (options.inputs.empty()) return ".";  // an empty list: nothing is written
   const std::string& first = options.inputs.front();
   if (PathExists(first) == PathIsFolder) return WithoutTrailingSeparators(first);
   const std::string parent = std::filesystem::path(first).parent_path().string();
@@ -92,7 +94,14 @@ class ConvertCommand {
 
   int Run() {
     std::string error;
-    std::optional<RunSettings> settings = ResolveRunSettings(options_.settingsFile, options_.overrides, error);
+    if (options_.filesFrom) {
+      std::optional<std::vector<std::string>> listed =
+          ReadInputList(*options_.filesFrom, options_.nulSeparated, std::cin, error);
+      if (!listed) return SettingsError(error);
+      options_.inputs.insert(options_.inputs.end(), listed->begin(), listed->end());
+    }
+    std::optional<RunSettings> settings =
+        ResolveRunSettings(options_.settingsFile, options_.reset, options_.overrides, error);
     if (!settings) return SettingsError(error);
     settings_ = std::move(*settings);
     if (const std::string naming = CheckNamingSettings(settings_.conversion.FileNames); !naming.empty())
@@ -109,6 +118,7 @@ class ConvertCommand {
     PlanRequest request;
     request.inputs = options_.inputs;
     request.recursive = options_.recursive;
+    request.firstIndex = options_.indexStart;
     request.outputFolder = outputFolder_;
     request.names = settings_.conversion.FileNames;
     request.policy = ChoosePolicy(options_);
@@ -131,6 +141,7 @@ class ConvertCommand {
   int Execute(const RunPlan& plan) {
     ProgressReporter reporter(std::cerr, std::cout, plan.files.size(), ::isatty(STDERR_FILENO) != 0,
                               options_.quiet);
+    reporter.SetVerbose(options_.verbose);
     if (PlanWritesAnything(plan) && !PrepareOutputFolder(reporter)) return kExitFilesNotConverted;
     // The files the runner does not take up are settled now.
     for (const PlannedFile& file : plan.files) {
@@ -149,7 +160,9 @@ class ConvertCommand {
     }
     reporter.PrintSummary(plan.filesFound - plan.files.size(), "cancelled");
     const RunCounts counts = reporter.Counts();
-    return counts.unreadable + counts.failed > 0 ? kExitFilesNotConverted : kExitSuccess;
+    // A cancelled run left files unconverted that the user asked for: a script must not take it
+    // for a finished one.
+    return plan.cancelled || counts.unreadable + counts.failed > 0 ? kExitFilesNotConverted : kExitSuccess;
   }
 
   bool PrepareOutputFolder(ProgressReporter& reporter) {

@@ -1,8 +1,14 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "settings/conversion_settings.h"
 
 #ifndef KOLVANE_VERSION
 #define KOLVANE_VERSION "0.1.0"
@@ -12,7 +18,10 @@ namespace kolvane {
 
 namespace {
 
-enum class OptionId { Settings, Set, Output, Overwrite, Jobs, Recursive, DryRun, Quiet, Help, Version };
+enum class OptionId {
+  Settings, Reset, Set, Anchor, Output, Overwrite, Jobs, IndexStart, Recursive, FilesFrom, NulSeparated,
+  DryRun, Quiet, Verbose, Help, Version
+};
 
 struct OptionDeclaration {
   OptionId id;
@@ -23,19 +32,75 @@ struct OptionDeclaration {
 
 constexpr std::array kOptions = {
     OptionDeclaration{OptionId::Settings, 's', "settings", true},
+    OptionDeclaration{OptionId::Reset, '\0', "reset", false},
     OptionDeclaration{OptionId::Set, '\0', "set", true},
+    OptionDeclaration{OptionId::Anchor, '\0', "anchor", true},
     OptionDeclaration{OptionId::Output, 'o', "output", true},
     OptionDeclaration{OptionId::Overwrite, '\0', "overwrite", true},
     OptionDeclaration{OptionId::Jobs, 'j', "jobs", true},
+    OptionDeclaration{OptionId::IndexStart, '\0', "index-start", true},
     OptionDeclaration{OptionId::Recursive, 'r', "recursive", false},
+    OptionDeclaration{OptionId::FilesFrom, '\0', "files-from", true},
+    OptionDeclaration{OptionId::NulSeparated, '0', "null", false},
     OptionDeclaration{OptionId::DryRun, 'n', "dry-run", false},
     OptionDeclaration{OptionId::Quiet, 'q', "quiet", false},
+    OptionDeclaration{OptionId::Verbose, 'v', "verbose", false},
     OptionDeclaration{OptionId::Help, 'h', "help", false},
     OptionDeclaration{OptionId::Version, '\0', "version", false},
 };
 
+// A short form is a synonym for the settings it lists, which are then checked against their
+// fields' ranges like --set. In a setting, "{W}" and "{H}" stand for the numbers of a WxH value,
+// "{N}" for a single number and "{A}" for the crop choice that --anchor gives.
+struct ShortForm {
+  std::string_view name;
+  std::string_view valueName;  // "WxH" or "N"
+  std::string_view help;
+  std::span<const std::string_view> sets;
+};
+
+constexpr std::string_view kWidthHeight = "WxH";
+constexpr std::string_view kAnchorPlaceholder = "{A}";
+
+constexpr std::string_view kSizeSets[] = {
+    "Resize.EnableResize=1", "Resize.EnableWidth=1", "Resize.Width={W}", "Resize.EnableHeight=1",
+    "Resize.Height={H}",     "Resize.DoNothing=1",   "Resize.DoCrop=0",  "Resize.DoStretch=0"};
+constexpr std::string_view kWidthSets[] = {"Resize.EnableResize=1", "Resize.EnableWidth=1", "Resize.Width={N}",
+                                           "Resize.EnableHeight=0"};
+constexpr std::string_view kHeightSets[] = {"Resize.EnableResize=1", "Resize.EnableWidth=0",
+                                            "Resize.EnableHeight=1", "Resize.Height={N}"};
+constexpr std::string_view kCropSets[] = {
+    "Resize.EnableResize=1", "Resize.EnableWidth=1", "Resize.Width={W}", "Resize.EnableHeight=1",
+    "Resize.Height={H}",     "Resize.DoNothing=0",   "Resize.DoCrop={A}", "Resize.DoStretch=0"};
+constexpr std::string_view kStretchSets[] = {
+    "Resize.EnableResize=1", "Resize.EnableWidth=1", "Resize.Width={W}", "Resize.EnableHeight=1",
+    "Resize.Height={H}",     "Resize.DoNothing=0",   "Resize.DoCrop=0",  "Resize.DoStretch=1"};
+constexpr std::string_view kQualitySets[] = {"JPEG.Compress={N}"};
+
+constexpr std::array kShortForms = {
+    ShortForm{"size", kWidthHeight, "fit into W x H keeping the aspect ratio, never enlarged.", kSizeSets},
+    ShortForm{"width", "N", "scale to N pixels wide, keeping the aspect ratio.", kWidthSets},
+    ShortForm{"height", "N", "scale to N pixels high, keeping the aspect ratio.", kHeightSets},
+    ShortForm{"crop", kWidthHeight, "scale to cover W x H, then cut W x H at the --anchor.", kCropSets},
+    ShortForm{"stretch", kWidthHeight, "scale to exactly W x H.", kStretchSets},
+    ShortForm{"quality", "N", "JPEG quality, 0 to 100.", kQualitySets},
+};
+
+struct AnchorName {
+  std::string_view name;
+  int anchor;
+};
+
+constexpr std::array kAnchorNames = {
+    AnchorName{"left-top", AnchorLeftTop},
+    AnchorName{"center", AnchorCenter},
+    AnchorName{"right-bottom", AnchorRightBottom},
+};
+
 // More workers than this only cost memory: each holds a full-size image.
 constexpr unsigned kMaxJobs = 256;
+// Far beyond any run, and far from the end of the index's range.
+constexpr std::uint64_t kMaxIndexStart = 1'000'000'000'000'000'000ull;
 
 const OptionDeclaration* FindLong(std::string_view name) {
   for (const OptionDeclaration& option : kOptions)
@@ -47,6 +112,17 @@ const OptionDeclaration* FindShort(char name) {
   for (const OptionDeclaration& option : kOptions)
     if (option.shortName != '\0' && option.shortName == name) return &option;
   return nullptr;
+}
+
+const ShortForm* FindShortForm(std::string_view name) {
+  for (const ShortForm& form : kShortForms)
+    if (form.name == name) return &form;
+  return nullptr;
+}
+
+void ReplaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
+  for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+    text.replace(at, placeholder.size(), value);
 }
 
 bool ParseOverride(std::string_view text, SettingOverride& result, std::string& error) {
@@ -76,6 +152,29 @@ bool ParseJobs(std::string_view text, unsigned& jobs, std::string& error) {
   return true;
 }
 
+bool ParseIndexStart(std::string_view text, std::uint64_t& start, std::string& error) {
+  std::uint64_t value = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (status != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxIndexStart) {
+    error = "--index-start takes a number from 1 to " + std::to_string(kMaxIndexStart) + ", not \"" +
+            std::string(text) + "\"";
+    return false;
+  }
+  start = value;
+  return true;
+}
+
+bool ParseAnchor(std::string_view text, std::optional<int>& anchor, std::string& error) {
+  for (const AnchorName& entry : kAnchorNames) {
+    if (entry.name == text) {
+      anchor = entry.anchor;
+      return true;
+    }
+  }
+  error = "--anchor takes left-top, center or right-bottom, not \"" + std::string(text) + "\"";
+  return false;
+}
+
 bool ParseOverwrite(std::string_view text, std::optional<OverwritePolicy>& policy, std::string& error) {
   if (text == "ask") policy = OverwritePolicy::Ask;
   else if (text == "yes") policy = OverwritePolicy::Yes;
@@ -87,93 +186,212 @@ bool ParseOverwrite(std::string_view text, std::optional<OverwritePolicy>& polic
   return true;
 }
 
-bool Apply(OptionId id, std::string_view value, CommandLineOptions& options, std::string& error) {
-  switch (id) {
-    case OptionId::Settings: options.settingsFile = std::string(value); return true;
-    case OptionId::Set: {
-      SettingOverride entry;
-      if (!ParseOverride(value, entry, error)) return false;
-      options.overrides.push_back(std::move(entry));
-      return true;
-    }
-    case OptionId::Output: options.outputFolder = std::string(value); return true;
-    case OptionId::Overwrite: return ParseOverwrite(value, options.overwrite, error);
-    case OptionId::Jobs: return ParseJobs(value, options.jobs, error);
-    case OptionId::Recursive: options.recursive = true; return true;
-    case OptionId::DryRun: options.dryRun = true; return true;
-    case OptionId::Quiet: options.quiet = true; return true;
-    case OptionId::Help: options.help = true; return true;
-    case OptionId::Version: options.version = true; return true;
-  }
-  return false;
-}
-
 class Parser {
  public:
   Parser(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
 
   ParsedCommandLine Run() {
     bool optionsEnded = false;
-    for (next_ = 1; next_ < argc_ && result_.error.empty();) {
+    for (next_ = 1; next_ < argc_ && Fine();) {
       const std::string_view arg = argv_[next_++];
-      if (optionsEnded || arg.size() < 2 || arg[0] != '-') result_.options.inputs.emplace_back(arg);
+      if (optionsEnded || arg.size() < 2 || arg[0] != '-') options().inputs.emplace_back(arg);
       else if (arg == "--") optionsEnded = true;
       else if (arg.starts_with("--")) LongOption(arg.substr(2));
       else ShortOptions(arg.substr(1));
     }
-    if (result_.error.empty() && result_.options.inputs.empty() && !result_.options.help &&
-        !result_.options.version)
-      result_.error = "no input given";
+    if (Fine()) FillInAnchor();
+    if (Fine()) CheckCombinations();
     return result_;
   }
 
  private:
+  CommandLineOptions& options() { return result_.options; }
+  bool Fine() const { return result_.error.empty(); }
+  void Refuse(std::string message) { result_.error = std::move(message); }
+
   void LongOption(std::string_view text) {
     const auto equals = text.find('=');
     const std::string_view name = text.substr(0, equals);
+    const std::optional<std::string_view> value =
+        equals == std::string_view::npos ? std::nullopt : std::optional(text.substr(equals + 1));
+    const std::string shownName = "--" + std::string(name);
+    if (const ShortForm* form = FindShortForm(name)) {
+      if (const std::optional<std::string_view> given = value ? value : NextValue(shownName))
+        ApplyShortForm(*form, *given);
+      return;
+    }
     const OptionDeclaration* option = FindLong(name);
     if (option == nullptr) {
-      result_.error = "unknown option --" + std::string(name);
+      Refuse("unknown option " + shownName);
     } else if (!option->takesValue) {
-      if (equals != std::string_view::npos) result_.error = "--" + std::string(name) + " takes no value";
-      else Apply(option->id, {}, result_.options, result_.error);
-    } else if (equals != std::string_view::npos) {
-      Apply(option->id, text.substr(equals + 1), result_.options, result_.error);
-    } else {
-      TakeNextValue(*option, "--" + std::string(name));
+      if (value) Refuse(shownName + " takes no value");
+      else Apply(option->id, {});
+    } else if (const std::optional<std::string_view> given = value ? value : NextValue(shownName)) {
+      Apply(option->id, *given);
     }
   }
 
   // "-rq", "-j4", "-j 4": flags may be grouped; a value is the rest of the word or the next word.
   void ShortOptions(std::string_view text) {
-    for (std::size_t i = 0; i < text.size() && result_.error.empty(); ++i) {
+    for (std::size_t i = 0; i < text.size() && Fine(); ++i) {
       const OptionDeclaration* option = FindShort(text[i]);
       if (option == nullptr) {
-        result_.error = std::string("unknown option -") + text[i];
+        Refuse(std::string("unknown option -") + text[i]);
       } else if (!option->takesValue) {
-        Apply(option->id, {}, result_.options, result_.error);
+        Apply(option->id, {});
       } else if (i + 1 < text.size()) {
-        Apply(option->id, text.substr(i + 1), result_.options, result_.error);
+        Apply(option->id, text.substr(i + 1));
         return;
-      } else {
-        TakeNextValue(*option, std::string("-") + text[i]);
+      } else if (const std::optional<std::string_view> given = NextValue(std::string("-") + text[i])) {
+        Apply(option->id, *given);
       }
     }
   }
 
-  void TakeNextValue(const OptionDeclaration& option, const std::string& shownName) {
+  std::optional<std::string_view> NextValue(const std::string& shownName) {
     if (next_ >= argc_) {
-      result_.error = shownName + " needs a value";
+      Refuse(shownName + " needs a value");
+      return std::nullopt;
+    }
+    return argv_[next_++];
+  }
+
+  void Apply(OptionId id, std::string_view value) {
+    CommandLineOptions& o = options();
+    switch (id) {
+      case OptionId::Settings: o.settingsFile = std::string(value); return;
+      case OptionId::Reset: o.reset = true; return;
+      case OptionId::Set: AddOverride(value, "--set"); return;
+      case OptionId::Anchor: ParseAnchor(value, anchor_, result_.error); return;
+      case OptionId::Output: o.outputFolder = std::string(value); return;
+      case OptionId::Overwrite: ParseOverwrite(value, o.overwrite, result_.error); return;
+      case OptionId::Jobs: ParseJobs(value, o.jobs, result_.error); return;
+      case OptionId::IndexStart: ParseIndexStart(value, o.indexStart, result_.error); return;
+      case OptionId::Recursive: o.recursive = true; return;
+      case OptionId::FilesFrom: o.filesFrom = std::string(value); return;
+      case OptionId::NulSeparated: o.nulSeparated = true; return;
+      case OptionId::DryRun: o.dryRun = true; return;
+      case OptionId::Quiet: o.quiet = true; return;
+      case OptionId::Verbose: o.verbose = true; return;
+      case OptionId::Help: o.help = true; return;
+      case OptionId::Version: o.version = true; return;
+    }
+  }
+
+  void AddOverride(std::string_view text, std::string_view optionName) {
+    SettingOverride entry;
+    if (!ParseOverride(text, entry, result_.error)) return;
+    entry.origin = std::string(optionName);
+    options().overrides.push_back(std::move(entry));
+  }
+
+  void ApplyShortForm(const ShortForm& form, std::string_view value) {
+    // A value is numbers only (their ranges are checked with the fields): it must not bring a
+    // placeholder of its own into the settings.
+    if (value.find('{') != std::string_view::npos) {
+      Refuse("--" + std::string(form.name) + " takes " + std::string(form.valueName) + ", not \"" + std::string(value) + "\"");
       return;
     }
-    Apply(option.id, argv_[next_++], result_.options, result_.error);
+    std::vector<std::pair<std::string_view, std::string_view>> fills;
+    if (form.valueName == kWidthHeight) {
+      const std::size_t x = value.find_first_of("xX");
+      if (x == std::string_view::npos || x == 0 || x + 1 == value.size()) {
+        Refuse("--" + std::string(form.name) + " takes WxH, like 800x600, not \"" + std::string(value) + "\"");
+        return;
+      }
+      fills = {{"{W}", value.substr(0, x)}, {"{H}", value.substr(x + 1)}};
+    } else {
+      fills = {{"{N}", value}};
+    }
+    const std::string optionName = "--" + std::string(form.name);
+    for (std::string_view set : form.sets) {
+      std::string text(set);
+      for (const auto& [placeholder, filling] : fills) ReplaceAll(text, placeholder, filling);
+      if (text.find(kAnchorPlaceholder) != std::string::npos) anchorSlots_.push_back(options().overrides.size());
+      AddOverride(text, optionName);
+    }
+  }
+
+  // The crop choice is the anchor + 1; without --anchor the crop is cut at the left top.
+  void FillInAnchor() {
+    if (anchor_ && anchorSlots_.empty()) return Refuse("--anchor goes with --crop");
+    const std::string choice = std::to_string(anchor_.value_or(AnchorLeftTop) + 1);
+    for (std::size_t slot : anchorSlots_) ReplaceAll(options().overrides[slot].value, kAnchorPlaceholder, choice);
+  }
+
+  void CheckCombinations() {
+    const CommandLineOptions& o = options();
+    if (o.help || o.version) return;
+    if (o.inputs.empty() && !o.filesFrom) return Refuse("no input given");
+    if (o.quiet && o.verbose) return Refuse("--quiet and --verbose cannot be used together");
+    if (o.reset && o.settingsFile) return Refuse("--reset and --settings cannot be used together");
+    if (o.nulSeparated && !o.filesFrom) return Refuse("-0 goes with --files-from");
+    if (o.filesFrom == "-" && o.overwrite == OverwritePolicy::Ask)
+      return Refuse("--overwrite ask reads its answers from standard input, which --files-from - takes");
   }
 
   int argc_;
   const char* const* argv_;
   int next_ = 1;
   ParsedCommandLine result_;
+  std::optional<int> anchor_;
+  std::vector<std::size_t> anchorSlots_;  // overrides whose value waits for the anchor
 };
+
+constexpr std::size_t kHelpIndent = 26;  // where the descriptions of the options start
+constexpr std::size_t kHelpWidth = 80;
+
+// One option of the help: its name in the left column, `words` filled into the right one.
+std::string HelpEntry(const std::string& option, const std::vector<std::string_view>& words) {
+  std::string entry = "      " + option;
+  std::size_t column = entry.size();
+  if (column + 2 > kHelpIndent) {
+    entry += "\n";
+    column = 0;
+  }
+  entry += std::string(kHelpIndent - column, ' ');
+  column = kHelpIndent;
+  bool lineStart = true;
+  for (std::string_view word : words) {
+    if (!lineStart && column + 1 + word.size() > kHelpWidth) {
+      entry += "\n" + std::string(kHelpIndent, ' ');
+      column = kHelpIndent;
+      lineStart = true;
+    }
+    if (!lineStart) {
+      entry += ' ';
+      ++column;
+    }
+    entry += word;
+    column += word.size();
+    lineStart = false;
+  }
+  return entry + "\n";
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    if (end > start) words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+// Generated from the table, so that the help cannot tell another story than the code.
+std::string ShortFormsHelp() {
+  std::string help = "Short forms, each a synonym for the settings it sets (checked like --set):\n";
+  for (const ShortForm& form : kShortForms) {
+    std::vector<std::string_view> words = Words(form.help);
+    words.push_back("Sets");
+    words.insert(words.end(), form.sets.begin(), form.sets.end());
+    help += HelpEntry("--" + std::string(form.name) + " " + std::string(form.valueName), words);
+  }
+  help += HelpEntry("--anchor WHERE", Words("where --crop cuts: left-top (the default), center or right-bottom. "
+                                            "{A} is 1, 2 or 3"));
+  return help;
+}
 
 }  // namespace
 
@@ -185,17 +403,21 @@ Converts images to JPEG files in one output folder, with the settings of Kolvane
 
 An INPUT is an image file (taken whatever its name) or a folder (its supported
 images: .gif .bmp .fpx .jpg .jpeg .pcd .pcl .pcx .psd .pict .png .tif .tiff .tga
-.sgi; FPX and PCL files cannot be decoded here and are reported unreadable).
-Running indexes in output names count every file over all inputs, in the order
-given. Output names and what happens to an existing output are settled for every
-file before the first one is converted; two inputs that map to one output are
-settled in input order, as one file after the other.
+.sgi; hidden files and folders, whose names begin with ".", are left out; FPX and
+PCL files cannot be decoded here and are reported unreadable). Running indexes in
+output names count every file over all inputs, in the order given. The outcome
+is that of converting one file after the other, whatever -j: two inputs that map
+to one output are settled in input order, and a file that turns out unreadable
+writes nothing, so the next file of that output finds it free. An output never
+replaces an input that the run has still to read: that file is skipped.
 
 Options:
   -s, --settings FILE     settings file (.atg) to use; default: the user's default
                           settings file when there is one, else the reset values.
                           Its "JPEG" section gives quality, smoothing and Huffman
                           optimisation (else 75, 0, on)
+      --reset             start from the reset values and 75, 0, on; the default
+                          settings file is not read
       --set SECTION.KEY=VALUE
                           override one setting of the settings file, JPEG keys
                           included; repeatable. Example: --set Resize.Width=1024
@@ -204,23 +426,35 @@ Options:
                           settings' Folder, else the folder given as first input,
                           else the first input's folder
   -r, --recursive         take the images of sub-folders of folder inputs too
+      --files-from LIST   take further inputs from the file LIST ("-": standard
+                          input), one a line, after those of the command line
+  -0, --null              the entries of LIST end in a NUL character, as
+                          find -print0 writes them, not in a newline
+      --index-start N     the running index of the first file (default 1): a
+                          share of a list that starts at line N gets the names
+                          the whole list would give it
       --overwrite WHEN    an output file that exists already: ask, yes or no.
                           Default: ask when standard input is a terminal, else no
   -j, --jobs N            convert N files at a time (default: one per processor);
                           the output files are the same as with -j 1
   -n, --dry-run           print each input, its output and what would happen
                           (convert, overwrite, skip); write nothing
-  -q, --quiet             print only errors of files that failed
+  -v, --verbose           print a line for every file: input, output and what
+                          happened
+  -q, --quiet             print only the files that were not converted
+                          (unreadable or failed), with the reason
   -h, --help              show this help and exit
       --version           show the version and exit
 
+)" + ShortFormsHelp() +
+         R"(
 A file that cannot be read, or whose conversion fails, is reported and counted,
 and the run goes on with the other files. Ctrl-C stops taking new files, lets the
 files under way finish and exits; no partial output file is left.
 
 Exit status: 0 when every file was converted or deliberately skipped, 1 when any
-file was unreadable or failed, 2 for a usage or settings error, 130 (143) when
-stopped by Ctrl-C (SIGTERM).
+file was unreadable or failed or the run was cancelled at a question, 2 for a
+usage or settings error, 130 (143) when stopped by Ctrl-C (SIGTERM).
 )";
 }
 

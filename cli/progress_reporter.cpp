@@ -21,12 +21,23 @@ ProgressReporter::ProgressReporter(std::ostream& messages, std::ostream& summary
   DrawBar();
 }
 
-void ProgressReporter::Converted(const PlannedFile&) { Count(&RunCounts::converted); }
+void ProgressReporter::SetVerbose(bool verbose) {
+  std::lock_guard lock(mutex_);
+  verbose_ = verbose;
+}
+
+void ProgressReporter::Converted(const PlannedFile& file) {
+  std::lock_guard lock(mutex_);
+  ++counts_.converted;
+  if (verbose_) PrintLine(kProgram + file.input + " -> " + file.output + ": converted");
+  DrawBar();
+}
 
 void ProgressReporter::Skipped(const PlannedFile& file, const std::string& reason) {
   std::lock_guard lock(mutex_);
   ++counts_.skipped;
-  if (!quiet_ && !reason.empty()) PrintLine(kProgram + file.input + ": skipped: " + reason);
+  if (!reason.empty() && !quiet_) PrintLine(kProgram + file.input + " -> " + file.output + ": skipped: " + reason);
+  else if (verbose_) PrintLine(kProgram + file.input + " -> " + file.output + ": skipped (exists)");
   DrawBar();
 }
 
@@ -65,12 +76,6 @@ void ProgressReporter::PrintSummary(std::size_t notTakenUp, const std::string& s
            << " unreadable, " << counts_.failed << " failed";
   if (notTakenUp > 0) summary_ << "; " << stopReason << ": " << notTakenUp << " not converted";
   summary_ << '\n' << std::flush;
-}
-
-void ProgressReporter::Count(std::size_t RunCounts::*counter) {
-  std::lock_guard lock(mutex_);
-  ++(counts_.*counter);
-  DrawBar();
 }
 
 // Names (and reasons quoting them) are escaped, so a name cannot write to the terminal.

@@ -27,6 +27,9 @@ class ProgressReporter {
   ProgressReporter(std::ostream& messages, std::ostream& summary, std::size_t total, bool showBar,
                    bool quiet);
 
+  // Verbose: a line for every file, converted and skipped ones too.
+  void SetVerbose(bool verbose);
+
   void Converted(const PlannedFile& file);
   // `reason`, when given, is reported (not when quiet): a skip the user did not ask for.
   void Skipped(const PlannedFile& file, const std::string& reason = {});
@@ -40,7 +43,6 @@ class ProgressReporter {
   void PrintSummary(std::size_t notTakenUp, const std::string& stopReason);
 
  private:
-  void Count(std::size_t RunCounts::*counter);
   void PrintLine(const std::string& text);  // with the bar cleared and drawn again
   void ClearBar();
   void DrawBar();
@@ -51,6 +53,7 @@ class ProgressReporter {
   std::size_t total_;
   bool showBar_;
   bool quiet_;
+  bool verbose_ = false;
   RunCounts counts_;
 };
 

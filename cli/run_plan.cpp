@@ -74,7 +74,7 @@ RunPlan BuildRunPlan(const PlanRequest& request) {
   for (std::size_t position = 0; position < files.size(); ++position) {
     PlannedFile file;
     file.input = files[position];
-    file.index = position + 1;
+    file.index = request.firstIndex + position;
     file.output = BuildOutputPath(request.outputFolder, BuildOutputName(file.input, file.index, request.names));
     const bool outputExists = PathExists(file.output) != PathMissing;
     if (PathExists(file.input) == PathMissing) {

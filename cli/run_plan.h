@@ -25,7 +25,7 @@ enum class PlannedAction {
 struct PlannedFile {
   std::string input;
   std::string output;
-  std::uint64_t index = 0;  // counts every file of the run, from 1
+  std::uint64_t index = 0;  // counts every file of the run, from the request's firstIndex
   PlannedAction action = PlannedAction::Convert;
   // The output is in the way only if an earlier file of the run writes it (it does not exist
   // before the run). Should none of them write it, the file finds its output free and is
@@ -46,6 +46,7 @@ using OverwriteQuestion = std::function<OverwriteChoice(const std::string& outpu
 struct PlanRequest {
   std::vector<std::string> inputs;  // files (any name) and folders, in the order given
   bool recursive = false;           // folder inputs take their sub-folders' images too
+  std::uint64_t firstIndex = 1;     // the running index of the first file
   std::string outputFolder;
   FileNamesGroup names;
   OverwritePolicy policy = OverwritePolicy::No;

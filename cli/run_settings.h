@@ -17,10 +17,11 @@ struct RunSettings {
   JpegParameters jpeg;
 };
 
-// `settingsFile` unset: the default settings file when it exists, else the reset values. A file
-// that is missing, cannot be read or is not a settings file, an unknown key and a value outside
-// its field's range are errors: nullopt, with the message in `error`.
-std::optional<RunSettings> ResolveRunSettings(const std::optional<std::string>& settingsFile,
+// `settingsFile` unset: the default settings file when it exists and `reset` is false, else the
+// reset values. A file that is missing, cannot be read or is not a settings file, an unknown key,
+// a key of the desktop program alone and a value outside its field's range are errors: nullopt,
+// with the message in `error`.
+std::optional<RunSettings> ResolveRunSettings(const std::optional<std::string>& settingsFile, bool reset,
                                               const std::vector<SettingOverride>& overrides,
                                               std::string& error);
 

@@ -209,7 +209,8 @@ void ComposeButton(DibImage& buffer, const ButtonPaintState& s) {
   if (s.flags & IBS_IMAGE) DrawPicture(buffer, s, layout);
   if (s.flags & IBS_DROPDOWN) DrawDropDownPart(buffer, s, layout);
   DrawFaceEdge(buffer, s, layout.face);
-  if ((s.flags & IBS_FOCUS) && s.hasFocus) DrawFocusFrame(buffer, s, layout.face);
+  // Any button the keyboard reached shows it; IBS_FOCUS only decides whether a press takes the focus.
+  if (s.hasFocus) DrawFocusFrame(buffer, s, layout.face);
 }
 
 const DibImage& ButtonOutput(const DibImage& composed, const ButtonPaintState& s, DibImage& scratch) {

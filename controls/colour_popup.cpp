@@ -11,6 +11,7 @@
 #include <qdrawutil.h>
 
 #include "controls/colour_palette_grid.h"
+#include "controls/flat_tab_bar.h"
 #include "controls/system_colour_list.h"
 #include "platform/ui/dialog_builder.h"
 #include "platform/ui/system_colours.h"
@@ -63,12 +64,10 @@ ColourPopup::ColourPopup(QWidget* owner, ColorRef colour, ColourChooser chooser)
 // The tabs over the two pages fill the popup inside its raised frame; each page is 8 x 6 cells.
 void ColourPopup::BuildPages() {
   const QFont font = DialogFont();
-  tabs_ = new QTabBar;
+  tabs_ = new FlatTabBar;
   tabs_->setObjectName(ControlObjectName(kTabsId));
   tabs_->setFont(font);
-  tabs_->setDocumentMode(true);  // flat tabs, no frame around the pages
-  tabs_->setDrawBase(false);
-  tabs_->setExpanding(false);
+  tabs_->setDocumentMode(true);  // no frame around the pages
   tabs_->setFocusPolicy(Qt::NoFocus);
   tabs_->addTab(QStringLiteral("Palette"));
   tabs_->addTab(QStringLiteral("System"));

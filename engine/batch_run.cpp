@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/output_naming.h"
-#include "engine/path_display.h"
 #include "engine/supported_images.h"
 #include "platform/file_system.h"
 
@@ -101,7 +100,7 @@ bool ConversionRun::ConvertFile(const std::string& input, const std::string& fol
   if (const std::string refusal = CheckNamingSettings(names); !refusal.empty()) throw WriteError(refusal);
   const std::string outputPath = BuildOutputPath(folder, BuildOutputName(input, index, names));
 
-  keepGoing_ = observer_.ShowFile(ShortenPath(input), ShortenPath(outputPath));
+  keepGoing_ = observer_.ShowFile(input, outputPath);
 
   if (PathExists(outputPath) != PathMissing) {
     // The index counts from 1, positions from 0.

@@ -35,7 +35,7 @@ class ConversionObserver {
   // The folder the run writes into; the output folder box shows it from now on.
   virtual void OutputFolderChosen(const std::string& folder) = 0;
   virtual void SetFileCount(std::uint64_t count) = 0;
-  // Shows the progress window with the two texts, advances its bar by one and handles the waiting
+  // Shows the progress window with the two full paths, advances its bar by one and handles the waiting
   // events (this is where a cancel is seen). Returns whether the run is to go on after this file.
   virtual bool ShowFile(const std::string& from, const std::string& to) = 0;
   // The overwrite question, asked only when no standing answer applies.

@@ -30,7 +30,8 @@ bool Fail(LoadFailure* failure, std::string reason) {
 }
 
 bool ReadAll(int fd, std::size_t expected, FileBytes& bytes) {
-  std::size_t capacity = expected > 0 ? expected : 64 * 1024;
+  // One byte more than the file holds, so that the read that finds its end needs no larger buffer.
+  std::size_t capacity = expected > 0 ? expected + 1 : 64 * 1024;
   bytes.data.reset(new char[capacity]);
   bytes.size = 0;
   for (;;) {

@@ -1,5 +1,7 @@
 #include "engine/jpeg_writer.h"
 
+#include "engine/colour_management.h"
+
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
 #include <cstdio>
@@ -60,13 +62,14 @@ struct SampleLayout {
   int components;
   const char* exportMap;  // channel map for ExportImagePixels
   bool inverted;          // Adobe CMYK files store 255 - ink
+  std::string_view iccColourSpace;  // of the ICC profiles that describe these samples
 };
 
-constexpr SampleLayout kRgbLayout{JCS_RGB, 3, "RGB", false};
-constexpr SampleLayout kYCbCrLayout{JCS_YCbCr, 3, "RGB", false};
+constexpr SampleLayout kRgbLayout{JCS_RGB, 3, "RGB", false, "RGB "};
+constexpr SampleLayout kYCbCrLayout{JCS_YCbCr, 3, "RGB", false, "RGB "};
 // "I" is the pixel's luma, which the library's writer also stores for grey images.
-constexpr SampleLayout kGreyLayout{JCS_GRAYSCALE, 1, "I", false};
-constexpr SampleLayout kCmykLayout{JCS_CMYK, 4, "CMYK", true};
+constexpr SampleLayout kGreyLayout{JCS_GRAYSCALE, 1, "I", false, "GRAY"};
+constexpr SampleLayout kCmykLayout{JCS_CMYK, 4, "CMYK", true, "CMYK"};
 
 struct EncoderSource {
   Magick::Image image;  // the caller's image, or its sRGB conversion
@@ -96,13 +99,11 @@ bool IsGreyType(MagickCore::ImageType type) {
          type == MagickCore::GrayscaleMatteType;
 }
 
-// The library's own test (SetImageGray, without its side effects): sRGB pixels that are all grey,
-// unless the property "colorspace:auto-grayscale" is false. Unlike the library's writer this
-// decides on the pixels even when the image type says grey: that type can be left over from an
-// earlier state (a grey picture given a coloured border keeps it) and would turn colour into grey.
+// The library's own test (SetImageGray, without its side effects): sRGB pixels that are all grey.
+// Unlike the library's writer this decides on the pixels alone: the image type can be left over
+// from an earlier state (a grey picture given a coloured border keeps it) and would turn colour
+// into grey, and the property "colorspace:auto-grayscale" can come from a file's text.
 bool IsGreyImage(const Magick::Image& image) {
-  const char* autoGrey = MagickCore::GetImageProperty(image.constImage(), "colorspace:auto-grayscale");
-  if (MagickCore::IsStringNotFalse(autoGrey) == MagickCore::MagickFalse) return false;
   Magick::Image probe(image);
   if (IsGreyType(probe.constImage()->type)) {
     probe.modifyImage();  // a record of its own; the pixels stay shared
@@ -132,45 +133,18 @@ EncoderSource ChooseSource(const Magick::Image& image) {
   return {rgb, grey ? kGreyLayout : kRgbLayout};
 }
 
-// The sampling factors the image asks for, strongest first: the write option, the "jpeg" define,
-// then those recorded when a JPEG file was read. Null when none.
-const char* RequestedSamplingFactors(const Magick::Image& image) {
-  const MagickCore::ImageInfo* info = image.constImageInfo();
-  if (info->sampling_factor != nullptr) return info->sampling_factor;
-  if (const char* option = MagickCore::GetImageOption(info, "jpeg:sampling-factor")) return option;
-  return MagickCore::GetImageProperty(image.constImage(), "jpeg:sampling-factor");
-}
-
 void SetComponentSampling(jpeg_component_info& component, int horizontal, int vertical) {
   component.h_samp_factor = horizontal;
   component.v_samp_factor = vertical;
 }
 
-// A list like "2x2,1x1,1x1"; "2" stands for "2x2". Components not listed get 1x1. Factors libjpeg
-// cannot take make jpeg_start_compress fail.
-void ApplySamplingFactors(j_compress_ptr info, std::string_view list) {
-  int component = 0;
-  for (; component < MAX_COMPONENTS; ++component) {
-    const std::size_t comma = list.find(',');
-    const std::string item(list.substr(0, comma));
-    MagickCore::GeometryInfo geometry{};
-    const auto flags = MagickCore::ParseGeometry(item.c_str(), &geometry);
-    if ((flags & MagickCore::SigmaValue) == 0) geometry.sigma = geometry.rho;
-    SetComponentSampling(info->comp_info[component], static_cast<int>(geometry.rho),
-                         static_cast<int>(geometry.sigma));
-    if (comma == std::string_view::npos) break;
-    list.remove_prefix(comma + 1);
-  }
-  for (++component; component < MAX_COMPONENTS; ++component) SetComponentSampling(info->comp_info[component], 1, 1);
-}
-
-void SetSampling(j_compress_ptr info, const char* requested, int quality) {
-  if (requested != nullptr) {
-    ApplySamplingFactors(info, requested);
-  } else if (quality >= kFullChromaQuality) {
-    for (int component = 0; component < MAX_COMPONENTS; ++component)
-      SetComponentSampling(info->comp_info[component], 1, 1);
-  }
+// The sampling follows the quality alone, as the library's writer chooses it for a picture that
+// asks for nothing. Factors that a file's text (a PNG chunk named "jpeg:sampling-factor") or a JPEG
+// read before would bring along are never taken: what is written depends on Kolvane's parameters
+// and the picture, not on what the input carried.
+void SetSampling(j_compress_ptr info, int quality) {
+  if (quality < kFullChromaQuality) return;  // libjpeg's defaults: 2x2 luma, 1x1 chroma
+  for (int component = 0; component < MAX_COMPONENTS; ++component) SetComponentSampling(info->comp_info[component], 1, 1);
 }
 
 UINT16 DensityValue(double resolution) {
@@ -333,8 +307,10 @@ std::optional<int> AppMarkerOf(std::string_view name) {
 
 bool NameIs(const char* name, const char* expected) { return strcasecmp(name, expected) == 0; }
 
-// Profiles in the image's own order; only the first IPTC or 8BIM profile is written.
-void WriteProfiles(j_compress_ptr info, const MagickCore::Image& image) {
+// Profiles in the image's own order; only the first IPTC or 8BIM profile is written, and an ICC
+// profile only when it describes the colour model written (`iccColourSpace`): a CMYK profile in
+// an RGB file makes colour-managed viewers misrender the picture or refuse the profile.
+void WriteProfiles(j_compress_ptr info, const MagickCore::Image& image, std::string_view iccColourSpace) {
   bool iptcWritten = false;
   MagickCore::ResetImageProfileIterator(&image);
   for (const char* name = MagickCore::GetNextImageProfile(&image); name != nullptr;
@@ -343,7 +319,7 @@ void WriteProfiles(j_compress_ptr info, const MagickCore::Image& image) {
     if (NameIs(name, "EXIF")) {
       WriteExif(info, bytes);
     } else if (NameIs(name, "ICC")) {
-      WriteIcc(info, bytes);
+      if (IccColourSpace(bytes) == iccColourSpace) WriteIcc(info, bytes);
     } else if ((NameIs(name, "IPTC") || NameIs(name, "8BIM")) && !iptcWritten) {
       WriteIptc(info, bytes);
       iptcWritten = true;
@@ -382,7 +358,7 @@ class Compressor {
     Configure(source, parameters);
     jpeg_start_compress(&info_, TRUE);
     WriteComment(&info_, *source.image.constImage());
-    WriteProfiles(&info_, *source.image.constImage());
+    WriteProfiles(&info_, *source.image.constImage(), source.layout.iccColourSpace);
     WriteSamples(source);
     jpeg_finish_compress(&info_);
     return std::move(destination_.bytes);
@@ -405,7 +381,7 @@ class Compressor {
     const int quality = QualityOf(parameters);
     jpeg_set_quality(&info_, quality, TRUE);
     info_.dct_method = quality <= kFastDctMaxQuality ? JDCT_IFAST : JDCT_ISLOW;
-    SetSampling(&info_, RequestedSamplingFactors(source.image), quality);
+    SetSampling(&info_, quality);
   }
 
   void WriteSamples(const EncoderSource& source) {

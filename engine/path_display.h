@@ -1,17 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace kolvane {
 
-// Both conversion dialogs show paths with this limit.
+// Paths shorter than this many characters are always shown whole.
 inline constexpr std::size_t kShortPathLimit = 40;
 
-// Fits a path into about `limit` characters: a path shorter than the limit is returned unchanged;
-// otherwise ".." followed by the longest tail that starts at a separator and is at most `limit`
-// long, with a drive ("C:\" or "C:") kept in front when the path has one.
+// Whether a display form of a path fits where it is to be shown.
+using PathFits = std::function<bool(std::string_view shown)>;
+
+// The display form of a long path: the file name is kept and the folder part is shortened in the
+// middle ("/home/us../Holiday/IMG_0001.JPG") until `fits` accepts it. Only when even "../name" does
+// not fit is the name itself shortened in the middle. Cuts never split a UTF-8 sequence.
+std::string FitPath(std::string_view path, const PathFits& fits);
+
+// A path shorter than `limit` characters unchanged, else FitPath to at most `limit` characters.
 std::string ShortenPath(std::string_view path, std::size_t limit = kShortPathLimit);
 
 }  // namespace kolvane

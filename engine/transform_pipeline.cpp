@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/colour_management.h"
 #include "engine/image_loader.h"
 #include "engine/resize_plan.h"
 
@@ -164,6 +165,7 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   // A GIF frame's place on its canvas, or a PNG's oFFs, would make the crop count from the
   // canvas: every step works on the picture's own pixels.
   current_->page(Magick::Geometry(0, 0, 0, 0));
+  ConvertCmykToSrgb(*current_);
   currentFullSize_ = loaded->fullSize;
   host_.ImageLoaded();
   host_.EnableTransformControls(true);

@@ -40,4 +40,12 @@ fs::path DefaultSettingsPath() { return ConfigFolder() / "settings.atg"; }
 
 fs::path SettingsFolder() { return ConfigFolder() / "Settings"; }
 
+fs::path EnsureSettingsFolder() {
+  fs::path folder = SettingsFolder();
+  std::error_code error;
+  fs::create_directories(folder, error);
+  while (!fs::is_directory(folder, error) && folder.has_relative_path()) folder = folder.parent_path();
+  return folder;
+}
+
 }  // namespace kolvane

@@ -15,7 +15,11 @@ std::filesystem::path ConfigFolder();
 // JPEG section.
 std::filesystem::path DefaultSettingsPath();
 
-// The folder the Save and Load dialogs open in; never created by the program.
+// The folder the Save and Load dialogs open in.
 std::filesystem::path SettingsFolder();
+
+// Creates the settings folder (and the configuration folder above it) when missing. Returns the
+// settings folder, or the nearest folder above it that exists when it cannot be created.
+std::filesystem::path EnsureSettingsFolder();
 
 }  // namespace kolvane

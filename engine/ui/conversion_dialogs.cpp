@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "engine/ui/overwrite_dialog.h"
+#include "engine/ui/run_summary_dialog.h"
 #include "platform/ui/byte_text.h"
 #include "platform/ui/desktop_services.h"
 
@@ -15,9 +16,6 @@ namespace {
 const QString kCaption = QStringLiteral("Kolvane");
 const QString kCreateFolderQuestion =
     QStringLiteral("The output folder does not exist. Do you want to create it?");
-const QString kRunFailedMessage = QStringLiteral("The conversion stopped at this file:\n%1\n\n%2");
-
-
 }  // namespace
 
 ConversionDialogs::ConversionDialogs(QWidget* mainWindow, ShowOutputFolder showOutputFolder)
@@ -25,7 +23,10 @@ ConversionDialogs::ConversionDialogs(QWidget* mainWindow, ShowOutputFolder showO
       showOutputFolder_(std::move(showOutputFolder)),
       progress_(new ProgressDialog(mainWindow)) {}
 
-ConversionDialogs::~ConversionDialogs() { delete progress_.data(); }
+ConversionDialogs::~ConversionDialogs() {
+  delete progress_.data();
+  RunSummaryDialog::ShowIfNeeded(outcomes_, mainWindow_);
+}
 
 void ConversionDialogs::RequestStop() {
   if (progress_) progress_->StopRun();
@@ -47,13 +48,14 @@ void ConversionDialogs::OutputFolderChosen(const std::string& folder) {
 }
 
 void ConversionDialogs::SetFileCount(std::uint64_t count) {
+  outcomes_.FileCount(count);
   if (progress_) progress_->SetFileCount(count);
 }
 
 bool ConversionDialogs::ShowFile(const std::string& from, const std::string& to) {
   if (!progress_) return false;
   progress_->ShowAndActivate();
-  return progress_->ShowFile(FromBytes(from), FromBytes(to));
+  return progress_->ShowFile(from, to);
 }
 
 OverwriteChoice ConversionDialogs::AskOverwrite(const std::string& outputPath) {
@@ -61,8 +63,22 @@ OverwriteChoice ConversionDialogs::AskOverwrite(const std::string& outputPath) {
   return OverwriteDialog::Ask(outputPath, active ? active : RunWindow());
 }
 
+// Told at the end of the run, in its summary, with the files left out before.
 void ConversionDialogs::RunFailed(const std::string& file, const std::string& message) {
-  QMessageBox::warning(RunWindow(), kCaption, kRunFailedMessage.arg(FromBytes(file), QString::fromStdString(message)));
+  outcomes_.Failed(file, message);
+}
+
+void ConversionDialogs::FileConverted(const std::string& /*input*/, const std::string& /*output*/) {
+  outcomes_.Converted();
+}
+
+void ConversionDialogs::FileSkipped(const std::string& input, const std::string& output,
+                                    const std::string& reason) {
+  outcomes_.Skipped(input, output, reason);
+}
+
+void ConversionDialogs::FileUnreadable(const std::string& input, const std::string& reason) {
+  outcomes_.Unreadable(input, reason);
 }
 
 void ConversionDialogs::ExploreFolder(const std::string& folder) { Desktop().Explore(FromBytes(folder)); }

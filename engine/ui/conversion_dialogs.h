@@ -9,13 +9,15 @@
 #include <string>
 
 #include "engine/batch_run.h"
+#include "engine/run_outcomes.h"
 #include "engine/ui/progress_dialog.h"
 
 class QWidget;
 
 namespace kolvane {
 
-// One object per run: the progress window is created (hidden) with it and destroyed with it.
+// One object per run: the progress window is created (hidden) with it and destroyed with it. When
+// it goes and the run left files out, the run's summary window opens.
 class ConversionDialogs : public ConversionObserver {
  public:
   // Writes the folder the run uses into the output folder box.
@@ -39,6 +41,9 @@ class ConversionDialogs : public ConversionObserver {
   OverwriteChoice AskOverwrite(const std::string& outputPath) override;
   void RunFailed(const std::string& file, const std::string& message) override;
   void ExploreFolder(const std::string& folder) override;
+  void FileConverted(const std::string& input, const std::string& output) override;
+  void FileSkipped(const std::string& input, const std::string& output, const std::string& reason) override;
+  void FileUnreadable(const std::string& input, const std::string& reason) override;
 
  private:
   // Where the run's messages belong: the progress window once shown, else the main window.
@@ -48,6 +53,7 @@ class ConversionDialogs : public ConversionObserver {
   ShowOutputFolder showOutputFolder_;
   // Owned; a child of the main window, so it is gone too should that window go first.
   QPointer<ProgressDialog> progress_;
+  RunOutcomes outcomes_;
 };
 
 }  // namespace kolvane

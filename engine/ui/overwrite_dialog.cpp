@@ -8,8 +8,8 @@
 
 #include "controls/button_factory.h"
 #include "controls/window_helpers.h"
-#include "engine/path_display.h"
-#include "platform/ui/byte_text.h"
+#include "engine/ui/path_label.h"
+#include "platform/ui/window_buttons.h"
 #include "res/resource_ids.h"
 
 namespace kolvane {
@@ -33,8 +33,8 @@ OverwriteChoice ChoiceOf(int result) {
 }  // namespace
 
 OverwriteDialog::OverwriteDialog(const std::string& outputPath, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint) {
+    : QDialog(owner) {
+  SetDialogButtons(this, CloseBox::Offered);  // the close box answers Cancel
   controls_ = BuildDialog(LoadDialogTemplate("overwrite-159.dlg"), this, MakeImageButton);
   SetUpOverwriteButtons(controls_);
   for (Button id : kButtons) {
@@ -47,7 +47,7 @@ OverwriteDialog::OverwriteDialog(const std::string& outputPath, QWidget* owner)
   ShowQuestionIcon();
   auto* path = controls_.Get<QLabel>(ids::kOverwritePath);
   path->setTextFormat(Qt::PlainText);
-  path->setText(FromBytes(ShortenPath(outputPath)));
+  ShowPathInLabel(path, outputPath);
   // The first button in the tab order has the focus when the question opens.
   controls_.Control(kYesButton)->setFocus();
 }

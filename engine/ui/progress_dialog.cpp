@@ -1,6 +1,7 @@
 #include "engine/ui/progress_dialog.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +11,8 @@
 
 #include "controls/button_factory.h"
 #include "controls/window_helpers.h"
+#include "engine/ui/path_label.h"
+#include "platform/ui/window_buttons.h"
 #include "res/resource_ids.h"
 
 namespace kolvane {
@@ -24,7 +27,9 @@ std::uint64_t BarScale(std::uint64_t count) { return count <= kBarMaximum ? 1 : 
 }  // namespace
 
 ProgressDialog::ProgressDialog(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(owner) {
+  // Closing does nothing here: only Cancel stops a run.
+  SetDialogButtons(this, CloseBox::None);
   setModal(false);
   controls_ = BuildDialog(LoadDialogTemplate("progress-229.dlg"), this, MakeImageButton);
   SetUpProgressButtons(controls_);
@@ -52,9 +57,9 @@ void ProgressDialog::ShowAndActivate() {
   activateWindow();
 }
 
-bool ProgressDialog::ShowFile(const QString& from, const QString& to) {
-  from_->setText(from);
-  to_->setText(to);
+bool ProgressDialog::ShowFile(const std::string& from, const std::string& to) {
+  ShowPathInLabel(from_, from);
+  ShowPathInLabel(to_, to);
   StepBar();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   return keepGoing_;
@@ -66,6 +71,11 @@ void ProgressDialog::showEvent(QShowEvent* event) {
   if (centred_) return;
   centred_ = true;
   CentreWindow(this);
+}
+
+void ProgressDialog::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  StopRun();
 }
 
 void ProgressDialog::keyPressEvent(QKeyEvent* event) {

@@ -6,9 +6,11 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/dialog_builder.h"
 
+class QCloseEvent;
 class QKeyEvent;
 class QLabel;
 class QProgressBar;
@@ -31,17 +33,19 @@ class ProgressDialog : public QDialog {
   void SetFileCount(std::uint64_t count);
   // Shows the window (normal size, in front, active); the run does this for every file.
   void ShowAndActivate();
-  // Shows the two (already shortened) texts, advances the bar by one, handles the waiting events
-  // (where a click on Cancel is seen) and returns KeepGoing.
-  bool ShowFile(const QString& from, const QString& to);
+  // Shows the two paths, fitted to their labels, advances the bar by one, handles the waiting
+  // events (where a click on Cancel is seen) and returns KeepGoing.
+  bool ShowFile(const std::string& from, const std::string& to);
 
   QWidget* Control(int id) const { return controls_.Control(id); }
 
  public slots:
-  // Nothing but Cancel ends or stops anything here: Escape and close requests are ignored.
+  // Escape does nothing here; only Cancel stops the run.
   void reject() override {}
 
  protected:
+  // The window has no close box; a window manager that shows one anyway gets Cancel's effect.
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

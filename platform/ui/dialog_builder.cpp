@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+#include "platform/ui/group_frame.h"
+
 namespace kolvane {
 
 namespace {
@@ -54,9 +56,7 @@ QWidget* MakeSlider(const ControlTemplate& c, QWidget* parent) {
 }
 
 QWidget* MakeGroupBox(const ControlTemplate& c, QWidget* parent) {
-  auto* box = new QGroupBox(QString::fromUtf8(c.text.c_str()), parent);
-  box->setFocusPolicy(Qt::NoFocus);
-  return box;
+  return new GroupFrame(QString::fromUtf8(c.text.c_str()), parent);
 }
 
 QWidget* MakeEtchedLine(const ControlTemplate& c, QWidget* parent) {

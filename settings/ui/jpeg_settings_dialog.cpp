@@ -12,6 +12,7 @@
 #include "controls/button_factory.h"
 #include "controls/window_helpers.h"
 #include "platform/text.h"
+#include "platform/ui/window_buttons.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
 #include "settings/ui/spin_edit.h"
@@ -53,6 +54,7 @@ void MakeSpinBox(QLineEdit* box) {
 JpegSettingsDialog::JpegSettingsDialog(std::filesystem::path settingsPath, JpegParameters& parameters,
                                        QWidget* owner)
     : QDialog(owner), settingsPath_(std::move(settingsPath)), parameters_(parameters) {
+  SetDialogButtons(this, CloseBox::Offered);  // the close box answers Cancel
   controls_ = BuildDialog(LoadDialogTemplate("jpeg-settings-236.dlg"), this, MakeImageButton);
   SetUpJpegSettingsButtons(controls_);
   qualitySlider_ = controls_.Get<QSlider>(ids::kJpegQualitySlider);
@@ -136,6 +138,10 @@ void JpegSettingsDialog::ConfirmAndClose() {
   done(ids::kOk);
 }
 
-void JpegSettingsDialog::closeEvent(QCloseEvent* event) { event->ignore(); }
+// As Cancel: nothing is stored or applied.
+void JpegSettingsDialog::closeEvent(QCloseEvent* event) {
+  event->accept();
+  done(ids::kOk);
+}
 
 }  // namespace kolvane

@@ -36,10 +36,11 @@ class JpegSettingsDialog : public QDialog {
 
   QWidget* Control(int id) const { return controls_.Control(id); }
 
-  // Only "&Ok" and "&Cancel" close the dialog.
+  // Escape does not close the dialog.
   void reject() override {}
 
  protected:
+  // The close box does what "&Cancel" does.
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -148,6 +148,22 @@ void SettingsPanel::Connect() {
     connect(colourBoxes_[i], &QLineEdit::textChanged, this, [this, i] { OnColourBoxChanged(i); });
   }
   connect(rotate_, &QComboBox::activated, this, &SettingsPanel::OnRotationChosen);
+  ConnectChangeNotices();
+}
+
+void SettingsPanel::ConnectChangeNotices() {
+  for (QLineEdit* box : {widthBox_, heightBox_, borderWidthBox_, prefix_, suffix_, folder_}) {
+    connect(box, &QLineEdit::textChanged, this, &SettingsPanel::changed);
+  }
+  for (QLineEdit* box : colourBoxes_) connect(box, &QLineEdit::textChanged, this, &SettingsPanel::changed);
+  for (QCheckBox* box : {resize_, width_, height_, border_, threeD_, exploreFiles_}) {
+    connect(box, &QCheckBox::toggled, this, &SettingsPanel::changed);
+  }
+  for (QRadioButton* radio : {nothing_, crop_, stretch_}) connect(radio, &QRadioButton::toggled, this, &SettingsPanel::changed);
+  for (QComboBox* list : {anchor_, rotate_, name_}) {
+    connect(list, &QComboBox::currentIndexChanged, this, &SettingsPanel::changed);
+  }
+  for (QSlider* slider : sliders_) connect(slider, &QSlider::valueChanged, this, &SettingsPanel::changed);
 }
 
 ConversionSettings SettingsPanel::Read() const {
@@ -303,14 +319,16 @@ void SettingsPanel::OnSliderMoved() {
   syncInProgress_ = false;
 }
 
+// The slider follows its box whether or not a picture is shown: the slider's value is what is
+// saved and used, so a box the slider ignored would show a value that is not in force.
 void SettingsPanel::OnColourBoxChanged(int index) {
-  if (suppressUpdates_ || !host_.HasCurrentImage() || syncInProgress_) return;
+  if (suppressUpdates_ || syncInProgress_) return;
   syncInProgress_ = true;
   {
     const QSignalBlocker quiet(sliders_[index]);
     sliders_[index]->setValue(SignedValue(colourBoxes_[index]) + kSliderNeutral);
   }
-  host_.RunPipeline(FromRotateColour);
+  if (host_.HasCurrentImage()) host_.RunPipeline(FromRotateColour);
   syncInProgress_ = false;
 }
 
@@ -324,6 +342,7 @@ void SettingsPanel::OnRadioClicked(QRadioButton* clicked) {
 
 void SettingsPanel::OnBorderColourChosen(ColorRef colour) {
   borderColour_ = colour;
+  emit changed();
   OnBorderChanged();
 }
 
@@ -332,6 +351,7 @@ void SettingsPanel::OnColourButtonClicked() {
   if (!host_.ChooseColour(chosen)) return;
   borderColour_ = chosen;
   ShowBorderColour();
+  emit changed();
   OnBorderChanged();
 }
 

@@ -62,7 +62,12 @@ class SettingsPanel : public QObject {
   QString OutputFolder() const;
   void SetOutputFolder(const QString& folder);
 
+ signals:
+  // A control that holds a stored value changed, whoever changed it.
+  void changed();
+
  private:
+  void ConnectChangeNotices();
   void CreateSpinBoxes();
   void FillLists();
   void Connect();

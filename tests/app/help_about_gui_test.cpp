@@ -205,19 +205,23 @@ TEST_F(HelpAboutTest, AboutBoxIsCentredOnItsOwner) {
   EXPECT_LE(offset.manhattanLength(), 1);
 }
 
-TEST_F(HelpAboutTest, OnlyOkClosesTheAboutBox) {
-  bool openAfterEscape = false;
-  ModalScript script;
-  script.Then([&](QWidget* modal) {
-    EXPECT_TRUE(qobject_cast<AboutBox*>(modal));
-    QTest::keyClick(modal, Qt::Key_Escape);
-    modal->close();
-    openAfterEscape = modal->isVisible();
-    ModalScript::ClickId(ids::kOk)(modal);
-  });
-  ShowAboutBox(&owner);
-  EXPECT_EQ(script.Remaining(), 0u);
-  EXPECT_TRUE(openAfterEscape) << "Escape and the close request leave it open";
+// Escape leaves the box open; OK closes it, and so does a close request (the box offers no close
+// box, but a window manager may show one all the same).
+TEST_F(HelpAboutTest, OkOrACloseRequestClosesTheAboutBoxEscapeDoesNot) {
+  for (bool byCloseRequest : {false, true}) {
+    bool openAfterEscape = false;
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
+      EXPECT_TRUE(qobject_cast<AboutBox*>(modal));
+      QTest::keyClick(modal, Qt::Key_Escape);
+      openAfterEscape = modal->isVisible();
+      if (byCloseRequest) modal->close();
+      else ModalScript::ClickId(ids::kOk)(modal);
+    });
+    ShowAboutBox(&owner);
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_TRUE(openAfterEscape) << byCloseRequest;
+  }
 }
 
 }  // namespace

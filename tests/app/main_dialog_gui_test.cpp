@@ -129,9 +129,10 @@ TEST_F(MainDialogTest, EnablingRulesFollowTheCheckBoxesAndModes) {
 TEST_F(MainDialogTest, SlidersAndTheirBoxesStayInStep) {
   auto w = Open();
   w->show();
-  // With no image loaded, typing into a box leaves its slider.
+  // With no image loaded, the slider follows its box all the same, and that value is in force.
   Type(*w, ids::kHueBox, "30");
-  EXPECT_EQ(Get<QSlider>(*w, ids::kHueSlider)->value(), 100);
+  EXPECT_EQ(Get<QSlider>(*w, ids::kHueSlider)->value(), 130);
+  EXPECT_EQ(w->CurrentSettings().Image.Hue, 130);
 
   w->OnFileFocused(Image("photo.png"));
   ASSERT_TRUE(PreviewSettled(*w));
@@ -326,6 +327,25 @@ TEST_F(MainDialogTest, ConvertMenuSetsTheCaptionAndAClickRepeatsIt) {
   EXPECT_EQ(script.seen().back().title, "Confirm File Overwrite");
 }
 
+TEST_F(MainDialogTest, AfterARunASettingsChangeRedrawsTheFocusedFile) {
+  const std::string focused = Image("in/a.png");
+  Image("in/b.png");  // converted after the focused file
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  w->OnFileFocused(focused);
+  ASSERT_TRUE(PreviewSettled(*w));
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  ASSERT_TRUE(fs::exists(dir / "out" / "b.jpg"));
+  QSignalSpy drawn(&w->Preview(), &PreviewPresenter::Drawn);
+  Click(*w, ids::kResetButton);
+  ASSERT_TRUE(PreviewSettled(*w));
+  ASSERT_EQ(drawn.count(), 1);
+  EXPECT_EQ(drawn[0][0].toString(), QString::fromStdString(focused));
+}
+
 TEST_F(MainDialogTest, ASlashInThePrefixIsRefusedBeforeConverting) {
   Image("in/a.png");
   auto w = Open();
@@ -364,6 +384,51 @@ TEST_F(MainDialogTest, NoSecondRunStartsAndClosingStopsTheRunFirst) {
   // The close was seen with the next file, which still converted; the third did not.
   EXPECT_NE(test::ReadText(dir / "out" / "2.jpg"), "old");
   EXPECT_EQ(test::ReadText(dir / "out" / "3.jpg"), "old");
+}
+
+// "webout" typed into the folder box is a folder beside the pictures, not in the program's
+// working folder, and the desktop is handed its whole path.
+TEST_F(MainDialogTest, ARelativeOutputFolderIsInTheBrowsedFolder) {
+  Image("in/a.png");
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, "webout");
+  Click(*w, ids::kExploreFilesCheck);
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  EXPECT_TRUE(fs::exists(dir / "in" / "webout" / "a.jpg"));
+  EXPECT_FALSE(fs::exists(fs::current_path() / "webout"));
+  EXPECT_EQ(desktop.explored, QStringList{QString::fromStdString((dir / "in" / "webout").string())});
+}
+
+TEST_F(MainDialogTest, ConvertSelectionWithNothingSelectedSaysSo) {
+  Image("in/a.png");
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));
+  w->OnConvertCommand(ids::kCommandConvertSelection);
+  ASSERT_EQ(script.seen().size(), 1u);
+  EXPECT_TRUE(script.seen()[0].text.startsWith("No file is selected.")) << script.seen()[0].text.toStdString();
+  EXPECT_FALSE(fs::exists(dir / "out"));  // not even the output folder was asked about
+}
+
+// A crash later in the session loses nothing: the default settings file follows a change shortly,
+// whole, without waiting for the exit.
+TEST_F(MainDialogTest, SettingsAreWrittenShortlyAfterTheyChange) {
+  auto w = Open();
+  w->show();
+  Type(*w, ids::kPrefixBox, "web_");
+  Type(*w, ids::kHueBox, "-20");
+  ASSERT_FALSE(fs::exists(DefaultSettingsPath()));  // not at every key stroke
+  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(DefaultSettingsPath()), 10000);
+  ConversionSettings written;
+  ASSERT_EQ(LoadSettings(DefaultSettingsPath(), written), SettingsLoadResult::Loaded);
+  EXPECT_EQ(written.FileNames.Prefix, "web_");
+  EXPECT_EQ(written.Image.Hue, 80);
+  EXPECT_EQ(written, w->CurrentSettings());
 }
 
 }  // namespace

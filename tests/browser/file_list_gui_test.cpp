@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QLocale>
+#include <QScrollBar>
+#include <QApplication>
 #include <QTest>
 #include <QTreeView>
 
@@ -143,13 +145,40 @@ TEST_F(FileListTest, DetailsColumnsGiveSizeTypeAndTheLocalModifiedTime) {
     EXPECT_FALSE(Text(1, FileListModel::TypeColumn).isEmpty()) << name;
     const QString late = Text(1, FileListModel::ModifiedColumn);
     const QString morning = Text(2, FileListModel::ModifiedColumn);
-    EXPECT_TRUE(late.startsWith(locale.toString(QDate(2024, 1, 3), QLocale::LongFormat) + ' ')) << late.toStdString();
+    EXPECT_TRUE(late.startsWith(locale.toString(QDate(2024, 1, 3), QLocale::ShortFormat) + ' ')) << late.toStdString();
     EXPECT_TRUE(late.contains("1:30")) << late.toStdString();
-    EXPECT_TRUE(morning.startsWith(locale.toString(QDate(2024, 1, 2), QLocale::LongFormat) + " 13:05"))
+    EXPECT_TRUE(morning.startsWith(locale.toString(QDate(2024, 1, 2), QLocale::ShortFormat) + " 13:05"))
         << morning.toStdString();
     EXPECT_FALSE(morning.contains("PM")) << morning.toStdString();
+    // Date and time are readable in the column, not cut.
+    list.SetView(ids::kViewDetails);
+    const auto* details = list.findChild<QTreeView*>();
+    for (const QString& text : {late, morning}) {
+      EXPECT_LT(details->fontMetrics().horizontalAdvance(text),
+                details->header()->sectionSize(FileListModel::ModifiedColumn))
+          << text.toStdString();
+    }
   }
   QLocale::setDefault(oldLocale);
+}
+
+// After the end of a long folder, the next folder is shown from its first file in every view.
+TEST_F(FileListTest, ANewFolderStartsAtTheTop) {
+  for (int i = 0; i < 400; ++i) File("many/" + std::to_string(1000 + i) + ".png");
+  for (int i = 0; i < 300; ++i) File("fewer/" + std::to_string(1000 + i) + ".png");
+  for (int view : {ids::kViewDetails, ids::kViewList, ids::kViewSmallIcons, ids::kViewLargeIcons}) {
+    list.SetView(view);
+    Show("many");
+    QAbstractItemView* shown = list.CurrentView();
+    shown->scrollTo(Model().index(Model().rowCount() - 1, 0));
+    QScrollBar* vertical = shown->verticalScrollBar();
+    QScrollBar* horizontal = shown->horizontalScrollBar();
+    ASSERT_GT(vertical->value() + horizontal->value(), 0) << view;
+    Show("fewer");
+    QApplication::processEvents();
+    EXPECT_EQ(vertical->value(), 0) << view;
+    EXPECT_EQ(horizontal->value(), 0) << view;
+  }
 }
 
 TEST_F(FileListTest, ADeletedFileShowsABlankWithoutAnIcon) {

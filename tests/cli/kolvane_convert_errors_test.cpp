@@ -87,6 +87,9 @@ TEST_F(KolvaneConvertErrors, UsageAndSettingsErrorsConvertNothing) {
       {"-j", "0"},
       {"--overwrite", "often"},
       {"--no-such-option"},
+      {"--set", "File Names.ExploreFiles=1"},  // nothing to open after a command-line run
+      {"--size", "20000x600"},                 // a short form is checked like the fields it sets
+      {"--files-from", (temp / "missing.list").string()},
   };
   for (std::vector<std::string> args : cases) {
     const std::string shown = args[0] + " " + (args.size() > 1 ? args[1] : "");

@@ -197,13 +197,14 @@ TEST_F(KolvaneConvert, AsksAboutExistingOutputsInInputOrderWithTheDialogsAnswers
   struct Case {
     const char* typed;
     std::vector<std::string> sizes;  // of p1.jpg, p2.jpg, p3.jpg afterwards; they start at 10x10
+    const char* cancelled;          // the end of the summary of a cancelled run
   };
   const std::vector<Case> cases = {
-      {"n\nhuh\ny\nn\n", {"10x10", "20x20", "10x10"}},  // an answer that is none is asked again
-      {"y\nl\n", {"20x20", "10x10", "10x10"}},          // No to All stands
-      {"n\na\n", {"10x10", "20x20", "20x20"}},          // Yes to All stands
-      {"y\nc\n", {"20x20", "10x10", "10x10"}},          // Cancel: nothing after it
-      {"", {"10x10", "10x10", "10x10"}},                // no answer at all: Cancel
+      {"n\nhuh\ny\nn\n", {"10x10", "20x20", "10x10"}, nullptr},  // an answer that is none is asked again
+      {"y\nl\n", {"20x20", "10x10", "10x10"}, nullptr},          // No to All stands
+      {"n\na\n", {"10x10", "20x20", "20x20"}, nullptr},          // Yes to All stands
+      {"y\nc\n", {"20x20", "10x10", "10x10"}, "; cancelled: 2 not converted\n"},  // nothing after Cancel
+      {"", {"10x10", "10x10", "10x10"}, "; cancelled: 3 not converted\n"},        // no answer at all: Cancel
   };
   for (const char* name : {"p1", "p2", "p3"}) Image(std::string(name) + ".png", 20, 20);
   for (const Case& c : cases) {
@@ -213,10 +214,112 @@ TEST_F(KolvaneConvert, AsksAboutExistingOutputsInInputOrderWithTheDialogsAnswers
 
     const ProcessResult r = program.Run({"--overwrite", "ask", "-o", out.string(), in.string()}, c.typed);
 
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    // A script must not take a cancelled run for a finished one.
+    EXPECT_EQ(r.exitStatus, c.cancelled ? 1 : 0) << c.typed << r.err;
+    if (c.cancelled) {
+      EXPECT_TRUE(r.out.ends_with(c.cancelled)) << r.out;
+    }
     EXPECT_EQ((std::vector{ImageSizeOf(out / "p1.jpg"), ImageSizeOf(out / "p2.jpg"), ImageSizeOf(out / "p3.jpg")}), c.sizes)
         << c.typed;
   }
+}
+
+TEST_F(KolvaneConvert, ShortFormsSetTheResizeAndQualityFields) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* size;  // of the 100x60 picture
+  };
+  const std::vector<Case> cases = {
+      {{"--size", "50x50"}, "50x30"},
+      {{"--size=400x400"}, "100x60"},  // never enlarged
+      {{"--width", "40"}, "40x24"},
+      {{"--height", "30"}, "50x30"},
+      {{"--crop", "30x30"}, "30x30"},
+      {{"--stretch", "20x10"}, "20x10"},
+      {{"--stretch", "20x10", "--width", "40"}, "40x24"},  // the later option wins
+      {{"--set", "Resize.Width=30", "--size", "50x50"}, "50x30"},
+  };
+  Image("p.png", 100, 60);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--overwrite", "yes", "-o", out.string(), (in / "p.png").string()});
+
+    const ProcessResult r = program.Run(args);
+
+    EXPECT_EQ(r.exitStatus, 0) << c.args[0] << r.err;
+    EXPECT_EQ(ImageSizeOf(out / "p.jpg"), c.size) << c.args[0];
+  }
+  // A short form writes the same bytes as the settings it stands for.
+  const ProcessResult shortForm =
+      program.Run({"--crop", "30x20", "--anchor", "right-bottom", "--quality", "40", "-o", (temp / "a").string(), in.string()});
+  const ProcessResult longForm = program.Run(
+      {"--set", "Resize.EnableResize=1", "--set", "Resize.EnableWidth=1", "--set", "Resize.Width=30", "--set",
+       "Resize.EnableHeight=1", "--set", "Resize.Height=20", "--set", "Resize.DoNothing=0", "--set", "Resize.DoCrop=3",
+       "--set", "JPEG.Compress=40", "-o", (temp / "b").string(), in.string()});
+  ASSERT_EQ(shortForm.exitStatus, 0) << shortForm.err;
+  ASSERT_EQ(longForm.exitStatus, 0) << longForm.err;
+  EXPECT_EQ(ReadText(temp / "a/p.jpg"), ReadText(temp / "b/p.jpg"));
+  EXPECT_EQ(Magick::Image((temp / "a/p.jpg").string()).quality(), 40u);
+}
+
+TEST_F(KolvaneConvert, ResetLeavesTheDefaultSettingsFileUnread) {
+  Image("p.png", 100, 60);
+  fs::create_directories(program.DefaultSettingsFile().parent_path());
+  WriteText(program.DefaultSettingsFile(), "[Border]\nWidth=3\n");  // not a settings file: blocks a run
+
+  const ProcessResult blocked = program.Run({"-o", out.string(), in.string()});
+  const ProcessResult broken = program.Run({"--reset", "-o", out.string(), in.string()});
+  WriteText(program.DefaultSettingsFile(), "[Resize]\nEnableResize=1\nEnableWidth=1\nWidth=50\nEnableHeight=0\n"
+                                           "[File Names]\nPrefix=x_\n[JPEG]\nCompress=20\n");
+  const ProcessResult stored = program.Run({"--reset", "-o", out.string(), in.string()});
+
+  EXPECT_EQ(blocked.exitStatus, 2);
+  EXPECT_NE(blocked.err.find("--reset"), std::string::npos) << blocked.err;
+  EXPECT_EQ(broken.exitStatus, 0) << broken.err;
+  EXPECT_EQ(stored.exitStatus, 0) << stored.err;
+  EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"p.jpg"});
+  EXPECT_EQ(ImageSizeOf(out / "p.jpg"), "100x60");
+  EXPECT_EQ(Magick::Image((out / "p.jpg").string()).quality(), 75u);
+}
+
+TEST_F(KolvaneConvert, VerboseReportsEveryFile) {
+  Image("a.png", 8, 8);
+  Image("b.png", 8, 8);
+  WriteText(in / "c.png", "not a picture");
+  fs::create_directories(out);
+  WriteText(out / "b.jpg", "kept");
+
+  const ProcessResult r = program.Run({"-v", "-j", "2", "-o", out.string(), in.string()});
+
+  EXPECT_EQ(r.exitStatus, 1);
+  for (const std::string& line :
+       {(in / "a.png").string() + " -> " + (out / "a.jpg").string() + ": converted\n",
+        (in / "b.png").string() + " -> " + (out / "b.jpg").string() + ": skipped (exists)\n",
+        (in / "c.png").string() + ": cannot be read"}) {
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << "\nin:\n" << r.err;
+  }
+}
+
+// A list split into shares, each share on its own machine with --index-start where it begins
+// in the list, names every file as one run over the whole list would.
+TEST_F(KolvaneConvert, InputsFromAListInSharesNamedAsOneRun) {
+  for (const char* name : {"a.png", "b c.png", "d\nnewline.png", "e.png"}) Image(name, 8, 8);
+  WriteText(temp / "first.list", (in / "a.png").string() + "\n" + (in / "b c.png").string() + "\n\n");
+  const std::string secondShare = (in / "d\nnewline.png").string() + '\0' + (in / "e.png").string() + '\0';
+  const std::vector<std::string> naming = {"--set", "File Names.Name=2", "-o", out.string()};
+  auto args = [&](std::vector<std::string> share) {
+    share.insert(share.begin(), naming.begin(), naming.end());
+    return share;
+  };
+
+  const ProcessResult first = program.Run(args({"--files-from", (temp / "first.list").string()}));
+  const ProcessResult second = program.Run(args({"--index-start", "3", "-0", "--files-from", "-"}), secondShare);
+  const ProcessResult whole = program.Run({"--set", "File Names.Name=2", "-o", (temp / "whole").string(), in.string()});
+
+  EXPECT_EQ(first.exitStatus, 0) << first.err;
+  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  EXPECT_EQ(FileNamesIn(out), (std::vector<std::string>{"1_a.jpg", "2_b c.jpg", "3_d\nnewline.jpg", "4_e.jpg"}));
+  EXPECT_EQ(FileNamesIn(out), FileNamesIn(temp / "whole"));
 }
 
 TEST_F(KolvaneConvert, ParallelRunWritesTheSameBytesAsOneWorker) {

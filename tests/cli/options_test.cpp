@@ -47,11 +47,37 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"--bogus", "a.png"},
       {"-x", "a.png"},
       {"--quiet=1", "a.png"},
+      {"--size", "800", "a.png"},
+      {"--crop", "x600", "a.png"},
+      {"--size", "{H}x5", "a.png"},
+      {"--crop", "8x6", "--anchor", "middle", "a.png"},
+      {"--anchor", "center", "a.png"},  // without --crop
+      {"-q", "-v", "a.png"},
+      {"--reset", "-s", "web.atg", "a.png"},
+      {"-0", "a.png"},                   // without --files-from
+      {"--files-from", "-", "--overwrite", "ask"},  // both would read standard input
+      {"--index-start", "0", "a.png"},
   };
   for (const auto& args : cases) {
     const ParsedCommandLine parsed = Parse(args);
     EXPECT_NE(parsed.error, "") << (args.empty() ? "(none)" : args[0]);
   }
+}
+
+TEST(CommandLine, ShortFormsStandForTheSettingsTheySetInTheOrderGiven) {
+  const ParsedCommandLine parsed =
+      Parse({"--set", "Resize.Width=5", "--anchor", "center", "--crop", "30X20", "--quality=90", "--files-from", "-"});
+
+  ASSERT_EQ(parsed.error, "");
+  std::vector<std::string> overrides;
+  for (const SettingOverride& o : parsed.options.overrides)
+    overrides.push_back(o.origin + " " + o.section + "." + o.key + "=" + o.value);
+  EXPECT_EQ(overrides, (std::vector<std::string>{
+                           "--set Resize.Width=5", "--crop Resize.EnableResize=1", "--crop Resize.EnableWidth=1",
+                           "--crop Resize.Width=30", "--crop Resize.EnableHeight=1", "--crop Resize.Height=20",
+                           "--crop Resize.DoNothing=0", "--crop Resize.DoCrop=2", "--crop Resize.DoStretch=0",
+                           "--quality JPEG.Compress=90"}));
+  EXPECT_TRUE(parsed.options.inputs.empty());  // the list gives them
 }
 
 TEST(OverwritePrompt, ReadsTheDialogsAnswersAndAsksAgainOnOthers) {

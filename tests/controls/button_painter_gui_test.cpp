@@ -50,6 +50,8 @@ TEST(ButtonPainter, DrawsFramesLatchAndDropDownPartByState) {
        {{27, 0, c.face}, {33, 10, kBlack}, {30, 7, kBlack}, {29, 7, c.face}}},
       {"focus frame: dotted three pixels in", IBS_FOCUS, 0, 0, true, false, true,
        {{3, 3, c.face}, {4, 3, inverse}, {3, 4, inverse}, {36, 16, c.face}, {2, 2, c.face}}},
+      {"focus reached with the keyboard, without IBS_FOCUS: framed too", IBS_CHECK, 0, 0, true, false,
+       true, {{4, 3, inverse}, {3, 4, inverse}}},
   };
   for (const Case& k : cases) {
     DibImage buffer = CreateDib24(40, 20);

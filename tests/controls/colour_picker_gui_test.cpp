@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDir>
+#include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -171,6 +172,28 @@ TEST_F(ColourPickerTest, TabSwitchesPagesAndFocusesTheShownOne) {
   popup->Tabs().setCurrentIndex(ColourPopup::SystemPage);  // a click on the tab
   EXPECT_TRUE(popup->SystemList().isVisible());
   EXPECT_FALSE(popup->Ended());
+}
+
+// The tabs are flat buttons: the current one is pressed in (shadow at its top-left corner), the
+// other is plain text on the face, with no raised edge.
+TEST_F(ColourPickerTest, TabsAreFlatButtons) {
+  auto popup = OpenPopup(kOffPalette);
+  QTabBar& tabs = popup->Tabs();
+  for (int current : {ColourPopup::PalettePage, ColourPopup::SystemPage}) {
+    tabs.setCurrentIndex(current);
+    const QImage drawn = tabs.grab().toImage();
+    const qreal scale = drawn.devicePixelRatio();
+    const QRect pressed = tabs.tabRect(current);
+    const QRect flat = tabs.tabRect(1 - current);
+    const QRgb shadow = tabs.palette().color(QPalette::Dark).rgb();
+    const QRgb face = drawn.pixel(QPoint(flat.center().x(), flat.top() + 1) * scale);
+    EXPECT_EQ(drawn.pixel(pressed.topLeft() * scale), shadow) << current;
+    EXPECT_EQ(drawn.pixel(QPoint(pressed.left(), pressed.center().y()) * scale), shadow) << current;
+    for (const QPoint& edge : {flat.topLeft(), QPoint(flat.left(), flat.center().y()), flat.bottomRight(),
+                               QPoint(flat.right(), flat.center().y())}) {
+      EXPECT_EQ(drawn.pixel(edge * scale), face) << current << " at " << edge.x() << "," << edge.y();
+    }
+  }
 }
 
 TEST_F(ColourPickerTest, DraggingTakesTheCellUnderThePointerAndAReleaseOutsideKeepsThePopupOpen) {
@@ -391,6 +414,7 @@ TEST_F(ColourPickerTest, ASwatchOfTheFaceColourShowsTheFaceBeneath) {
   const QColor face = SystemColour(ColourButtonFace);
   constexpr int kInSwatch = 20, kBesideSwatch = 3, kGradientRow = 5;
   button_->SetColour(ToColorRef(face));
+  button_->clearFocus();  // the focus frame would cross the probed column
   QImage shown = button_->grab().toImage();
   EXPECT_EQ(shown.pixel(kInSwatch, kGradientRow), shown.pixel(kBesideSwatch, kGradientRow));
   EXPECT_NE(shown.pixel(kInSwatch, kGradientRow), face.rgb()) << "the gradient, not a flat face";

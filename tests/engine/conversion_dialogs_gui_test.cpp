@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <climits>
 #include <deque>
@@ -18,6 +19,7 @@
 #include "engine/ui/conversion_dialogs.h"
 #include "engine/ui/overwrite_dialog.h"
 #include "engine/ui/progress_dialog.h"
+#include "engine/ui/run_summary_dialog.h"
 #include "platform/ui/desktop_services.h"
 #include "res/resource_ids.h"
 #include "support/test_support.h"
@@ -79,7 +81,7 @@ class UserAtDialogs : public ConversionDialogs {
   using ConversionDialogs::ConversionDialogs;
 
   struct Shown {
-    QString from, to;
+    QString from, to, fromTip, toTip;
     int value = 0, maximum = 0;
     bool visible = false;
   };
@@ -102,17 +104,14 @@ class UserAtDialogs : public ConversionDialogs {
     ActOnNextModal();
     return ConversionDialogs::AskOverwrite(outputPath);
   }
-  void RunFailed(const std::string& file, const std::string& message) override {
-    ActOnNextModal();
-    ConversionDialogs::RunFailed(file, message);
-  }
   bool ShowFile(const std::string& from, const std::string& to) override {
     const bool keepGoing = ConversionDialogs::ShowFile(from, to);
     ProgressDialog* window = Progress();
     const auto* bar = static_cast<QProgressBar*>(window->Control(ids::kProgressBar));
-    shown.push_back({static_cast<QLabel*>(window->Control(ids::kProgressFrom))->text(),
-                     static_cast<QLabel*>(window->Control(ids::kProgressTo))->text(), bar->value(), bar->maximum(),
-                     window->isVisible()});
+    const auto* fromLabel = static_cast<QLabel*>(window->Control(ids::kProgressFrom));
+    const auto* toLabel = static_cast<QLabel*>(window->Control(ids::kProgressTo));
+    shown.push_back({fromLabel->text(), toLabel->text(), fromLabel->toolTip(), toLabel->toolTip(), bar->value(),
+                     bar->maximum(), window->isVisible()});
     // Posted now, so it is handled by the events the next file's ShowFile handles.
     if (static_cast<int>(shown.size()) == cancelWhileConverting) {
       QTimer::singleShot(0, [this, window, act = actWhileConverting] {
@@ -234,9 +233,10 @@ TEST(ConversionDialogs, ProgressWindowFollowsEachFileAndGoesWithTheRun) {
       EXPECT_EQ(shown.maximum, 3);
       EXPECT_TRUE(shown.visible);
       const std::string input = scene.Input(i + 1).string(), output = scene.Output(i + 1).string();
-      EXPECT_EQ(shown.from.toStdString(), ShortenPath(input));
-      EXPECT_EQ(shown.to.toStdString(), ShortenPath(output));
-      EXPECT_LT(shown.from.size(), static_cast<qsizetype>(input.size()));
+      EXPECT_EQ(shown.fromTip.toStdString(), input);
+      EXPECT_EQ(shown.toTip.toStdString(), output);
+      EXPECT_TRUE(shown.from.endsWith(QString::fromStdString(scene.Input(i + 1).filename().string())));
+      EXPECT_TRUE(shown.to.endsWith(QString::fromStdString(scene.Output(i + 1).filename().string())));
     }
     EXPECT_TRUE(HasProgressWindow());
     const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
@@ -318,8 +318,7 @@ TEST(ConversionDialogs, OverwriteDialogShowsTheShortenedPathOverTheProgressWindo
   EXPECT_TRUE(scene.Run(dialogs));
   EXPECT_EQ(caption, "Confirm File Overwrite");
   const std::string output = scene.Output(1).string();
-  EXPECT_EQ(path.toStdString(), ShortenPath(output, 40));
-  EXPECT_NE(path.toStdString(), output);
+  EXPECT_TRUE(path.endsWith("/1.jpg"));
   EXPECT_TRUE(hasIcon);
   EXPECT_TRUE(ownedByProgress);
   EXPECT_TRUE(ownerShown);
@@ -339,7 +338,8 @@ TEST(ConversionDialogs, CancelInTheProgressWindowIsSeenAtTheNextFile) {
                                           Qt::LeftButton); },
        {"new", "new", "none", "none", "none"}},
       {"escape does not cancel", PressEscape(), {"new", "new", "new", "new", "new"}},
-      {"a close request does not cancel", UseCloseBox(), {"new", "new", "new", "new", "new"}},
+      {"a close request (a window manager may offer one) acts as cancel", UseCloseBox(),
+       {"new", "new", "none", "none", "none"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -387,18 +387,87 @@ TEST(ConversionDialogs, OutputFolderQuestion) {
   }
 }
 
-TEST(ConversionDialogs, AnErrorThatEndsTheRunIsShownWithTheFile) {
+// The summary window that the run opened as it ended, or null; it is taken out of the way.
+std::unique_ptr<RunSummaryDialog> TakeRunSummary() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* summary = qobject_cast<RunSummaryDialog*>(w); summary && summary->isVisible()) {
+      summary->setAttribute(Qt::WA_DeleteOnClose, false);
+      summary->hide();
+      return std::unique_ptr<RunSummaryDialog>(summary);
+    }
+  }
+  return nullptr;
+}
+
+struct SummaryRow {
+  std::string file, happened;
+  QString reason;
+};
+
+std::vector<SummaryRow> RowsOf(const RunSummaryDialog& summary) {
+  std::vector<SummaryRow> rows;
+  for (int i = 0; i < summary.Files()->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = summary.Files()->topLevelItem(i);
+    rows.push_back({item->text(0).toStdString(), item->text(1).toStdString(), item->text(2)});
+  }
+  return rows;
+}
+
+TEST(ConversionDialogs, AnErrorThatEndsTheRunIsShownWithTheFileWhenTheRunEnds) {
   ConversionScene scene(3);
   fs::create_directories(scene.Output(2));  // a folder where the output would go
-  UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
-  QMessageBox seen;
-  dialogs.actions = {ClickOverwrite(OverwriteDialog::kYesButton), AnswerMessageBox(QMessageBox::Ok, &seen)};
-  EXPECT_TRUE(scene.Run(dialogs));
-  EXPECT_EQ(seen.windowTitle(), "Kolvane");
-  EXPECT_EQ(seen.icon(), QMessageBox::Warning);
-  EXPECT_TRUE(seen.text().contains(QString::fromStdString(scene.Input(2).string()))) << seen.text().toStdString();
-  EXPECT_GT(seen.text().size(), QString::fromStdString(scene.Input(2).string()).size() + 40);  // and the reason
+  {
+    UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+    dialogs.actions = {ClickOverwrite(OverwriteDialog::kYesButton)};
+    EXPECT_TRUE(scene.Run(dialogs));
+  }
   EXPECT_EQ(scene.Outputs(3), (std::vector<std::string>{"new", "none", "none"}));
+  const std::unique_ptr<RunSummaryDialog> summary = TakeRunSummary();
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->windowTitle(), "Kolvane");
+  const std::vector<SummaryRow> rows = RowsOf(*summary);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].file, scene.Input(2).string());
+  EXPECT_EQ(rows[0].happened, "Failed, the run stopped");
+  EXPECT_FALSE(rows[0].reason.isEmpty());
+  EXPECT_EQ(summary->Counts()->text().toStdString(), "Converted: 1    Failed: 1    Not reached: 1");
+}
+
+// Each file left out is listed with what happened and why; a run that converted every file it
+// came to says nothing, even when it was cancelled.
+TEST(ConversionDialogs, ARunThatLeftFilesOutEndsWithTheirList) {
+  ConversionScene scene(4);
+  WriteText(scene.Input(2), "not a picture");
+  scene.OldOutput(3);
+  {
+    UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+    dialogs.actions = {ClickOverwrite(OverwriteDialog::kNoButton)};
+    EXPECT_TRUE(scene.Run(dialogs));
+  }
+  EXPECT_EQ(scene.Outputs(4), (std::vector<std::string>{"new", "none", "old", "new"}));
+  std::unique_ptr<RunSummaryDialog> summary = TakeRunSummary();
+  ASSERT_NE(summary, nullptr);
+  const std::vector<SummaryRow> rows = RowsOf(*summary);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].file, scene.Input(2).string());
+  EXPECT_EQ(rows[0].happened, "Not readable");
+  EXPECT_FALSE(rows[0].reason.isEmpty());
+  EXPECT_EQ(rows[1].file, scene.Input(3).string());
+  EXPECT_EQ(rows[1].happened, "Skipped");
+  EXPECT_TRUE(rows[1].reason.contains(QString::fromStdString(scene.Output(3).string())));
+  EXPECT_EQ(summary->Counts()->text().toStdString(), "Converted: 2    Skipped: 1    Not readable: 1");
+
+  fs::remove(scene.Input(2));
+  {
+    UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+    dialogs.actions = {ClickOverwrite(OverwriteDialog::kYesToAllButton)};
+    dialogs.cancelWhileConverting = 1;
+    dialogs.actWhileConverting = [](QWidget* progress) {
+      QTest::mouseClick(static_cast<ProgressDialog*>(progress)->Control(ids::kProgressCancel), Qt::LeftButton);
+    };
+    EXPECT_TRUE(scene.Run(dialogs));
+  }
+  EXPECT_EQ(TakeRunSummary(), nullptr);
 }
 
 TEST(ConversionDialogs, RefusedNamingIsShownAndNothingConverted) {
@@ -448,6 +517,27 @@ TEST(ProgressDialog, BarStartsAgainFromZeroPastItsMaximum) {
     values.push_back(bar->value());
   }
   EXPECT_EQ(values, (std::vector<int>{1, 2, 0, 1}));
+}
+
+// A long file name stays readable in every path label of the run: what gives way is the folder.
+TEST(ProgressDialog, LongFileNamesStayWholeAndTheTooltipHoldsThePath) {
+  const std::string folder = "/home/someone/Pictures/2026/a long holiday by the sea/day three";
+  const std::string name = "IMG_20260814_163512_the_harbour_at_dusk.png";  // 44 characters
+  QWidget owner;
+  ProgressDialog window(&owner);
+  window.ShowFile(folder + "/" + name, "/tmp/out.jpg");
+  const auto* from = static_cast<QLabel*>(window.Control(ids::kProgressFrom));
+  const auto* to = static_cast<QLabel*>(window.Control(ids::kProgressTo));
+  EXPECT_TRUE(from->text().endsWith("/" + QString::fromStdString(name))) << from->text().toStdString();
+  EXPECT_TRUE(from->text().contains("..")) << from->text().toStdString();
+  EXPECT_LE(from->fontMetrics().horizontalAdvance(from->text()), from->contentsRect().width());
+  EXPECT_EQ(from->toolTip().toStdString(), folder + "/" + name);
+  EXPECT_EQ(to->text(), "/tmp/out.jpg");  // short paths are shown as they are
+
+  OverwriteDialog question(folder + "/" + name, &owner);
+  const auto* path = static_cast<QLabel*>(question.Control(ids::kOverwritePath));
+  EXPECT_TRUE(path->text().endsWith("/" + QString::fromStdString(name))) << path->text().toStdString();
+  EXPECT_EQ(path->toolTip().toStdString(), folder + "/" + name);
 }
 
 }  // namespace

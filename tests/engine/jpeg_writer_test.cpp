@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <csetjmp>
 #include <cstdlib>
 #include <functional>
@@ -295,7 +296,13 @@ const std::string kXmp =
     "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:format>image/jpeg</dc:format></rdf:Description>"
     "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
 const std::string kIptc("\x1c\x02\x00\x00\x02\x00\x04\x1c\x02\x78\x00\x07" "caption", 19);
-const std::string kIcc(300, '\x11');
+// Only the colour space field of the header matters to the writer.
+std::string FakeIcc(std::size_t size, std::string_view colourSpace) {
+  std::string icc(size, '\x11');
+  icc.replace(16, 4, colourSpace);
+  return icc;
+}
+const std::string kIcc = FakeIcc(300, "RGB ");
 
 Magick::Image WithMetadata() {
   Magick::Image image = DetailedColour();
@@ -308,8 +315,40 @@ Magick::Image WithMetadata() {
   return image;
 }
 
-// A JPEG file read back remembers its sampling, which the library's writer keeps.
+// A JPEG file read back remembers its sampling, which the library's writer would keep.
 Magick::Image ReadBackFullChroma() { return ReadJpeg(LibraryJpeg(DetailedColour(), 95)); }
+
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string BigEndian32(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+// A PNG file of the picture with tEXt chunks (the library's writer would not write these names),
+// read back.
+Magick::Image PngWithText(Magick::Image image, const std::vector<std::pair<std::string, std::string>>& text) {
+  image.magick("PNG");
+  Magick::Blob blob;
+  image.write(&blob);
+  std::string png(static_cast<const char*>(blob.data()), blob.length());
+  constexpr std::size_t kIendChunkBytes = 12;
+  for (const auto& [name, value] : text) {
+    const std::string body = "tEXt" + name + '\0' + value;
+    const std::string chunk = BigEndian32(static_cast<std::uint32_t>(body.size() - 4)) + body + BigEndian32(Crc32(body));
+    png.insert(png.size() - kIendChunkBytes, chunk);
+  }
+  Magick::Image read;
+  read.read(Magick::Blob(png.data(), png.size()));
+  return read;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Against the image library's own writer.
@@ -388,8 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                     75},
         LibraryCase{"AlphaIgnored", HalfTransparent, 75},
         LibraryCase{"Palette", Palette, 75},
-        LibraryCase{"Metadata", WithMetadata, 75},
-        LibraryCase{"JpegInputKeepsItsSampling", ReadBackFullChroma, 75}),
+        LibraryCase{"Metadata", WithMetadata, 75}),
     [](const testing::TestParamInfo<LibraryCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -504,7 +542,7 @@ struct SamplingCase {
 
 class JpegWriterSampling : public testing::TestWithParam<SamplingCase> {};
 
-TEST_P(JpegWriterSampling, ChromaSamplingFollowsQualityOrTheImage) {
+TEST_P(JpegWriterSampling, ChromaSamplingFollowsTheQuality) {
   EXPECT_EQ(ReadFacts(EncodeJpeg(GetParam().make(), {GetParam().quality, 0, true})).sampling,
             GetParam().sampling);
 }
@@ -513,15 +551,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, JpegWriterSampling,
     testing::Values(SamplingCase{"HalfChromaBelow90", DetailedColour, 89, {{2, 2}, {1, 1}, {1, 1}}},
                     SamplingCase{"FullChromaFrom90", DetailedColour, 90, {{1, 1}, {1, 1}, {1, 1}}},
-                    SamplingCase{"JpegInputKeepsFullChroma", ReadBackFullChroma, 75, {{1, 1}, {1, 1}, {1, 1}}},
-                    SamplingCase{"DefineGivesTheFactors",
-                                 [] {
-                                   Magick::Image image = DetailedColour();
-                                   image.defineValue("jpeg", "sampling-factor", "2x1");
-                                   return image;
-                                 },
-                                 95,
-                                 {{2, 1}, {1, 1}, {1, 1}}},
+                    // What a JPEG read before had is not kept: the quality written decides.
+                    SamplingCase{"JpegInputSampledForTheQuality", ReadBackFullChroma, 75, {{2, 2}, {1, 1}, {1, 1}}},
+                    SamplingCase{"CmykBelow90", [] { return WithColourSpace(DetailedColour(), Magick::CMYKColorspace); },
+                                 75, {{2, 2}, {1, 1}, {1, 1}, {2, 2}}},
                     SamplingCase{"Grey", GreyRamp, 75, {{1, 1}}}),
     [](const testing::TestParamInfo<SamplingCase>& info) { return std::string(info.param.name); });
 
@@ -577,6 +610,29 @@ TEST(JpegWriterMetadata, MarkersAreTheStandardOnes) {
   EXPECT_TRUE(has(JPEG_APP0 + 12, "Ducky"));
 }
 
+// An ICC profile is written only with the colour model it describes.
+TEST(JpegWriterMetadata, ProfileOfAnotherColourModelIsLeftOut) {
+  struct Case {
+    const char* colourSpace;
+    Magick::Image picture;
+    bool written;
+  };
+  const Case cases[] = {
+      {"RGB ", DetailedColour(), true},
+      {"CMYK", DetailedColour(), false},
+      {"GRAY", DetailedColour(), false},
+      {"RGB ", GreyRamp(), false},  // stored as one grey component
+      {"GRAY", GreyRamp(), true},
+      {"CMYK", WithColourSpace(DetailedColour(), Magick::CMYKColorspace), true},
+      {"RGB ", WithColourSpace(DetailedColour(), Magick::CMYKColorspace), false},
+  };
+  for (Case c : cases) {
+    const std::string icc = FakeIcc(300, c.colourSpace);
+    SetProfile(c.picture, "ICC", icc);
+    EXPECT_EQ(ReadFacts(EncodeJpeg(c.picture, kDefaults)).icc, c.written ? icc : "") << c.colourSpace;
+  }
+}
+
 // Long data spreads over several markers: the ICC chunks are numbered and counted (also when the
 // size is a whole number of chunks, where the library's writer counts one chunk too many), and a
 // long comment continues in further comment markers.
@@ -585,6 +641,7 @@ TEST(JpegWriterMetadata, LongDataSpreadsOverMarkers) {
     Magick::Image image = DetailedColour();
     std::string icc(size, '\0');
     for (std::size_t i = 0; i < size; ++i) icc[i] = static_cast<char>(i * 7);
+    icc.replace(16, 4, "RGB ");
     SetProfile(image, "ICC", icc);
     image.comment(std::string(size, 'c'));
     const JpegFacts facts = ReadFacts(EncodeJpeg(image, kDefaults));
@@ -599,16 +656,27 @@ TEST(JpegWriterMetadata, LongDataSpreadsOverMarkers) {
 // ---------------------------------------------------------------------------------------------
 // Failures.
 
-TEST(JpegWriterErrors, LibjpegErrorBecomesAnExceptionWithItsMessage) {
-  Magick::Image image = DetailedColour();
-  image.defineValue("jpeg", "sampling-factor", "5x5");
-  try {
-    EncodeJpeg(image, kDefaults);
-    FAIL() << "no exception";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("sampling factors"), std::string::npos) << error.what();
+// Text that a file carries (here PNG text chunks named like the library's own settings) never
+// steers the writer: absurd factors would fail the file, valid ones would change it, and a false
+// "auto-grayscale" would store a grey picture in colour.
+TEST(JpegWriterInput, TextCarriedByTheFileChangesNothing) {
+  struct Case {
+    const char* name;
+    Magick::Image picture;
+    std::vector<std::pair<std::string, std::string>> text;
+  };
+  const Case cases[] = {
+      {"absurd sampling", DetailedColour(), {{"jpeg:sampling-factor", "5x5"}}},
+      {"valid sampling", DetailedColour(), {{"jpeg:sampling-factor", "2x1,2x1,2x1"}}},
+      {"auto-grayscale off", GreyRamp(), {{"colorspace:auto-grayscale", "false"}}},
+  };
+  for (const Case& c : cases) {
+    const Magick::Image carrying = PngWithText(c.picture, c.text);
+    ASSERT_NE(MagickCore::GetImageProperty(carrying.constImage(), c.text[0].first.c_str()), nullptr) << c.name;
+    std::string written;
+    ASSERT_NO_THROW(written = EncodeJpeg(carrying, kDefaults)) << c.name;
+    EXPECT_EQ(written, EncodeJpeg(PngWithText(c.picture, {}), kDefaults)) << c.name;
   }
-  EXPECT_NO_THROW(EncodeJpeg(DetailedColour(), kDefaults)) << "the next file is not affected";
 }
 
 // The image library's own size limits stop such images long before, so a small image pretends

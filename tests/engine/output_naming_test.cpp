@@ -67,22 +67,46 @@ TEST(SupportedImages, MatchesWholeExtensionsWithoutRegardToCase) {
   for (const Case& c : cases) EXPECT_EQ(IsSupportedImage(c.path), c.supported) << c.path;
 }
 
-TEST(ShortenPath, KeepsTheTailThatFits) {
-  const std::string name55(55, 'n');
+// The file name is what the user needs to recognise, so the folder gives way first.
+TEST(ShortenPath, KeepsTheFileNameAndShortensTheFolderInTheMiddle) {
+  const std::string name30(30, 'n');
   const std::string name37(37, 'm');
+  const std::string name55 = "IMG_" + std::string(47, 'x') + ".png";
   struct Case {
     std::string path;
     std::string expected;
   } cases[] = {
-      {"D:/out/photo.jpg", "D:/out/photo.jpg"},
-      {"C:/Documents and Settings/Owner/My Documents/My Pictures/2002/Holiday/IMG_0001.JPG",
-       "C:/../My Pictures/2002/Holiday/IMG_0001.JPG"},
-      {"C:/Photos/2002/" + name55, "C:/.."},
-      {"//server/share/some/deep/folder/structure/file.png", "../some/deep/folder/structure/file.png"},
-      {"C:/x/" + name37, "C:../x/" + name37},
-      {"/home/user/Pictures/2026/summer holiday/beach.png", "../Pictures/2026/summer holiday/beach.png"},
+      {"/out/photo.jpg", "/out/photo.jpg"},
+      {"/x/" + name37, "/x/" + name37},  // 40 characters fit
+      {"/home/user/Pictures/2026/holiday/photo.jpg", "/home/user/Pic..s/2026/holiday/photo.jpg"},
+      {"/home/user/Documents/My Pictures/2002/Holiday/IMG_0001.JPG", "/home/user/D../2002/Holiday/IMG_0001.JPG"},
+      {"/photos/2002/" + name30, "/ph..2002/" + name30},
+      {"/xy/" + name37, "../" + name37},
+      // Only a name too long for "../" is itself shortened, keeping its start and its extension.
+      {"/photos/2002/" + name55, "IMG_" + std::string(15, 'x') + ".." + std::string(15, 'x') + ".png"},
+      {std::string(45, 'a'), std::string(19, 'a') + ".." + std::string(19, 'a')},
   };
-  for (const Case& c : cases) EXPECT_EQ(ShortenPath(c.path, 40), c.expected) << c.path;
+  for (const Case& c : cases) {
+    const std::string shown = ShortenPath(c.path, 40);
+    EXPECT_EQ(shown, c.expected) << c.path;
+    EXPECT_LE(shown.size(), 40u) << c.path;
+  }
+}
+
+TEST(ShortenPath, NeverSplitsAUtf8Sequence) {
+  // Every folder character is two bytes; no cut may fall inside one.
+  std::string folder;
+  for (int i = 0; i < 30; ++i) folder += "\xC3\xA9";
+  const std::string shown = ShortenPath("/" + folder + "/name.png", 40);
+  EXPECT_TRUE(shown.ends_with("/name.png"));
+  for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+    if (shown[i] == '\xC3') {
+      EXPECT_EQ(shown[i + 1], '\xA9') << i;
+    }
+    if (shown[i + 1] == '\xA9') {
+      EXPECT_EQ(shown[i], '\xC3') << i;
+    }
+  }
 }
 
 TEST(LowerCaseInPlace, ChangesOnlyAsciiCapitals) {

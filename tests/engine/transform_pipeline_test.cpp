@@ -320,7 +320,7 @@ TEST_F(PipelineTest, APreviewDecodedReducedLooksLikeOneDecodedWhole) {
     const Magick::Image& expected = *whole.FinalImage();
     Magick::Image got = *reduced.FinalImage();
     ASSERT_EQ(SizeOf(got), SizeOf(expected)) << c.name;
-    EXPECT_LT(got.compare(expected, Magick::RootMeanSquaredErrorMetric), 0.03) << c.name;
+    EXPECT_LT(got.compare(expected, Magick::RootMeanSquaredErrorMetric), 0.01) << c.name;
   }
 }
 

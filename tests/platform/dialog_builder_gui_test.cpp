@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -71,6 +73,71 @@ TEST(DialogBuilder, GivesMnemonicLabelsTheirBuddy) {
   }
   ASSERT_NE(quality, nullptr);
   EXPECT_EQ(quality->buddy(), built.Control(1068));
+}
+
+// The rows and columns of a group box's own drawing that are frame lines: painted across most of
+// the box. Found from the drawing, so that any way of drawing the box is held to the same rule.
+struct FrameLines {
+  std::vector<int> rows, columns;  // in the box's coordinates
+};
+
+FrameLines FindFrameLines(QGroupBox* box) {
+  QImage drawn(box->size(), QImage::Format_ARGB32_Premultiplied);
+  drawn.fill(Qt::transparent);
+  box->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+  constexpr double kLineShare = 0.4;  // a title gap leaves more than this of a top line
+  FrameLines lines;
+  for (int y = 0; y < drawn.height(); ++y) {
+    int painted = 0;
+    for (int x = 0; x < drawn.width(); ++x) painted += qAlpha(drawn.pixel(x, y)) > 0;
+    if (painted > drawn.width() * kLineShare) lines.rows.push_back(y);
+  }
+  for (int x = 0; x < drawn.width(); ++x) {
+    int painted = 0;
+    for (int y = 0; y < drawn.height(); ++y) painted += qAlpha(drawn.pixel(x, y)) > 0;
+    if (painted > drawn.height() * kLineShare) lines.columns.push_back(x);
+  }
+  return lines;
+}
+
+// No frame line of a group box may run through a label or a control, in any dialog. A control
+// that fills its own background on the top line is the group's title (a check box standing for
+// the group) and covers the line where it sits.
+TEST(DialogBuilder, NoGroupFrameCrossesAControl) {
+  const QStringList templates = QDir(":/dialogs").entryList(QDir::Files);
+  ASSERT_GE(templates.size(), 5);
+  for (const QString& name : templates) {
+    QDialog window;
+    BuildDialog(LoadDialogTemplate(name), &window);
+    window.show();
+    for (QGroupBox* box : window.findChildren<QGroupBox*>()) {
+      if (box->isHidden()) continue;
+      const FrameLines lines = FindFrameLines(box);
+      ASSERT_FALSE(lines.rows.empty()) << name.toStdString() << " " << box->title().toStdString();
+      const QRect frame = box->geometry();
+      for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control == box || control->isHidden() || qobject_cast<QGroupBox*>(control)) continue;
+        const QRect place = control->geometry();
+        const std::string what = name.toStdString() + ": " + control->objectName().toStdString() + " \"" +
+                                 (qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text().toStdString()
+                                                                 : std::string()) +
+                                 "\" and the frame of \"" + box->title().toStdString() + "\"";
+        for (int row : lines.rows) {
+          const int y = frame.top() + row;
+          const bool crosses = place.top() <= y && y <= place.bottom() && place.right() >= frame.left() &&
+                               place.left() <= frame.right();
+          const bool coversAsTitle = row <= lines.rows.front() + 2 && control->autoFillBackground();
+          EXPECT_FALSE(crosses && !coversAsTitle) << what << ", row " << row;
+        }
+        for (int column : lines.columns) {
+          const int x = frame.left() + column;
+          const bool crosses = place.left() <= x && x <= place.right() && place.bottom() >= frame.top() &&
+                               place.top() <= frame.bottom();
+          EXPECT_FALSE(crosses) << what << ", column " << column;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

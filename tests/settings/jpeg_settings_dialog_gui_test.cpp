@@ -174,22 +174,23 @@ TEST_F(JpegSettingsDialogTest, ResetAllShowsTheStoredValuesAgain) {
   ExpectShown("55", 55, "3", true);
 }
 
-TEST_F(JpegSettingsDialogTest, EscapeAndTheCloseBoxDoNotClose) {
+// Escape does not close the dialog; the close box does, as Cancel: nothing is stored.
+TEST_F(JpegSettingsDialogTest, EscapeDoesNotCloseAndTheCloseBoxCancels) {
   dialog_ = std::make_unique<JpegSettingsDialog>(path_, parameters_);
+  const JpegParameters before = parameters_;
   bool openAfterEscape = false;
-  bool openAfterClose = false;
   QTimer::singleShot(0, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     ASSERT_EQ(modal, dialog_.get());
     QTest::keyClick(modal, Qt::Key_Escape);
     openAfterEscape = modal->isVisible();
+    qobject_cast<QSlider*>(dialog_->Control(ids::kJpegQualitySlider))->triggerAction(QSlider::SliderPageStepAdd);
     modal->close();
-    openAfterClose = modal->isVisible();
-    Click(ids::kJpegCancel);
   });
   EXPECT_EQ(dialog_->exec(), ids::kOk);
   EXPECT_TRUE(openAfterEscape);
-  EXPECT_TRUE(openAfterClose);
+  EXPECT_EQ(parameters_, before);
+  EXPECT_FALSE(std::filesystem::exists(path_));
 }
 
 TEST_F(JpegSettingsDialogTest, OpensCentredOverItsOwner) {

@@ -7,8 +7,7 @@
 
 #include <cstdlib>
 
-#include "engine/image_library.h"
-#include "platform/ui/application_setup.h"
+#include "app/desktop_program.h"
 #include "support/test_support.h"
 
 int main(int argc, char** argv) {
@@ -19,8 +18,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QStandardPaths::setTestModeEnabled(true);
   QApplication application(argc, argv);
-  kolvane::SetUpApplication();
-  kolvane::InitializeImageLibrary(argv[0]);
+  kolvane::SetUpDesktopProgram(argv[0]);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,44 @@
+#pragma once
+// What became of the files of one conversion run, collected from the run's observer callbacks,
+// so that a front end can say at the end which files were not converted and why.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kolvane {
+
+class RunOutcomes {
+ public:
+  enum class Kind { Skipped, Unreadable, Failed };
+
+  // A file that was not converted.
+  struct NotConverted {
+    std::string file;
+    Kind kind;
+    std::string reason;
+  };
+
+  void FileCount(std::uint64_t count) { fileCount_ = count; }
+  void Converted() { ++converted_; }
+  // `reason` is empty when the overwrite answer kept the existing output.
+  void Skipped(const std::string& input, const std::string& output, const std::string& reason = {});
+  void Unreadable(const std::string& input, const std::string& reason);
+  // The error that ended the run at `input`.
+  void Failed(const std::string& input, const std::string& message);
+
+  // True when no file the run came to was left out; a cancelled run alone does not count.
+  bool AllConverted() const { return notConverted_.empty(); }
+  const std::vector<NotConverted>& NotConvertedFiles() const { return notConverted_; }
+  std::uint64_t ConvertedCount() const { return converted_; }
+  std::uint64_t CountOf(Kind kind) const;
+  // Files of the run's list that it never came to (it was cancelled or ended by an error).
+  std::uint64_t NotReachedCount() const;
+
+ private:
+  std::uint64_t fileCount_ = 0;
+  std::uint64_t converted_ = 0;
+  std::vector<NotConverted> notConverted_;
+};
+
+}  // namespace kolvane

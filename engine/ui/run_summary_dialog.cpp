@@ -1,0 +1,93 @@
+#include "engine/ui/run_summary_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/ui/byte_text.h"
+#include "platform/ui/window_buttons.h"
+
+namespace kolvane {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Kolvane");
+const QString kHeadline = QStringLiteral("Not every file was converted.");
+const QStringList kColumns = {QStringLiteral("File"), QStringLiteral("What happened"), QStringLiteral("Reason")};
+constexpr int kVisibleRows = 10;      // rows the list shows before it scrolls
+constexpr int kFileColumnChars = 40;  // the file column's width at first, in average characters
+
+QString WhatHappened(RunOutcomes::Kind kind) {
+  switch (kind) {
+    case RunOutcomes::Kind::Skipped: return QStringLiteral("Skipped");
+    case RunOutcomes::Kind::Unreadable: return QStringLiteral("Not readable");
+    case RunOutcomes::Kind::Failed: return QStringLiteral("Failed, the run stopped");
+  }
+  return {};
+}
+
+QString CountsText(const RunOutcomes& outcomes) {
+  QStringList parts{QStringLiteral("Converted: %1").arg(outcomes.ConvertedCount())};
+  const std::pair<RunOutcomes::Kind, const char*> kinds[] = {{RunOutcomes::Kind::Skipped, "Skipped: %1"},
+                                                             {RunOutcomes::Kind::Unreadable, "Not readable: %1"},
+                                                             {RunOutcomes::Kind::Failed, "Failed: %1"}};
+  for (const auto& [kind, text] : kinds) {
+    if (const std::uint64_t count = outcomes.CountOf(kind)) parts << QString::fromLatin1(text).arg(count);
+  }
+  if (const std::uint64_t count = outcomes.NotReachedCount()) parts << QStringLiteral("Not reached: %1").arg(count);
+  return parts.join(QStringLiteral("    "));
+}
+
+}  // namespace
+
+RunSummaryDialog::RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner)
+    : QDialog(owner), files_(new QTreeWidget(this)), counts_(new QLabel(CountsText(outcomes), this)) {
+  SetDialogButtons(this, CloseBox::Offered);
+  setWindowTitle(kCaption);
+  setSizeGripEnabled(true);
+
+  auto* headline = new QLabel(kHeadline, this);
+  files_->setColumnCount(static_cast<int>(kColumns.size()));
+  files_->setHeaderLabels(kColumns);
+  files_->setRootIsDecorated(false);
+  files_->setUniformRowHeights(true);
+  files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  for (const RunOutcomes::NotConverted& file : outcomes.NotConvertedFiles()) {
+    const QString path = FromBytes(file.file);
+    const QString reason = QString::fromStdString(file.reason);
+    auto* row = new QTreeWidgetItem(files_, {path, WhatHappened(file.kind), reason});
+    row->setToolTip(0, path);
+    row->setToolTip(2, reason);
+  }
+  const QFontMetrics metrics(files_->font());
+  files_->setColumnWidth(0, metrics.averageCharWidth() * kFileColumnChars);
+  files_->resizeColumnToContents(1);
+  files_->setMinimumHeight(files_->header()->sizeHint().height() + metrics.lineSpacing() * kVisibleRows);
+  counts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(headline);
+  layout->addWidget(files_, 1);
+  layout->addWidget(counts_);
+  layout->addWidget(buttons);
+  resize(metrics.averageCharWidth() * kFileColumnChars * 2, sizeHint().height());
+}
+
+RunSummaryDialog* RunSummaryDialog::ShowIfNeeded(const RunOutcomes& outcomes, QWidget* owner) {
+  if (outcomes.AllConverted()) return nullptr;
+  auto* dialog = new RunSummaryDialog(outcomes, owner);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  return dialog;
+}
+
+}  // namespace kolvane

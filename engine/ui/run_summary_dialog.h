@@ -1,0 +1,31 @@
+#pragma once
+// The window that ends a run which did not convert every file: each file left out, what happened
+// to it and why, and the run's counts. A run that converted everything shows nothing.
+
+#include <QDialog>
+
+#include "engine/run_outcomes.h"
+
+class QLabel;
+class QTreeWidget;
+
+namespace kolvane {
+
+class RunSummaryDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner);
+
+  // Opens the window (modeless, deleted when closed) when `outcomes` left files out; else nothing.
+  static RunSummaryDialog* ShowIfNeeded(const RunOutcomes& outcomes, QWidget* owner);
+
+  QTreeWidget* Files() const { return files_; }
+  QLabel* Counts() const { return counts_; }
+
+ private:
+  QTreeWidget* files_;
+  QLabel* counts_;
+};
+
+}  // namespace kolvane
