@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/terminal_text.h"
 #include "platform/text.h"
 
 namespace kolvane {
@@ -47,7 +48,7 @@ bool ParseOverwriteChoice(std::string text, OverwriteChoice& choice) {
 
 OverwriteChoice OverwritePrompt::Ask(const std::string& output, bool writtenByThisRun) {
   questions_ << (writtenByThisRun ? "An earlier file of this run writes: " : "Destination folder already contains a file named: ")
-             << output << '\n';
+             << EscapeForTerminal(output) << '\n';
   for (;;) {
     questions_ << "Would you like to replace the existing file? [y]es, yes to [a]ll, [n]o, no to a[l]l, [c]ancel: "
                << std::flush;

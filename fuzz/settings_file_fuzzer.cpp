@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +35,12 @@ struct Name {
 const std::vector<Name>& Names() {
   static const std::vector<Name> names = [] {
     std::vector<Name> list;
-    for (const auto& field : kolvane::ConversionSettingFields()) list.push_back({std::string(field.section), std::string(field.key)});
-    for (const auto& field : kolvane::JpegSettingFields()) list.push_back({std::string(field.section), std::string(field.key)});
+    for (const auto& field : kolvane::ConversionSettingFields()) {
+      list.push_back({std::string(field.section), std::string(field.key)});
+    }
+    for (const auto& field : kolvane::JpegSettingFields()) {
+      list.push_back({std::string(field.section), std::string(field.key)});
+    }
     list.push_back({"a", "b"});
     list.push_back({"", "k"});
     return list;
@@ -63,7 +67,9 @@ void CheckProfileRoundTrip(const std::string& text) {
     // Written into a new file, it reads the same.
     ProfileFile fresh;
     fresh.Set(name.section, name.key, *values[i]);
-    if (fresh.Get(name.section, name.key) != values[i]) Fail("[" + name.section + "] " + name.key + " in a new file");
+    if (fresh.Get(name.section, name.key) != values[i]) {
+      Fail("[" + name.section + "] " + name.key + " reads differently in a new file");
+    }
   }
   // Writing one key (with the first value the file holds) leaves every other key reading as before.
   const auto firstValue = std::find_if(values.begin(), values.end(), [](const auto& v) { return v.has_value(); });
@@ -110,7 +116,9 @@ void CheckSettingsRoundTrip(const std::uint8_t* data, std::size_t size) {
     // Saved over the file it came from, so that the file's other lines stay around the values.
     if (!kolvane::SaveSettings(input, first)) Fail("cannot save settings");
     kolvane::ConversionSettings second;
-    if (kolvane::LoadSettings(input, second) != kolvane::SettingsLoadResult::Loaded) Fail("saved settings unreadable");
+    if (kolvane::LoadSettings(input, second) != kolvane::SettingsLoadResult::Loaded) {
+      Fail("saved settings unreadable");
+    }
     const auto fields = kolvane::ConversionSettingFields();
     CompareStored(fields, StoredTexts(fields, first), StoredTexts(fields, second));
   }

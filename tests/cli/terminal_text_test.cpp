@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "cli/overwrite_prompt.h"
 #include "cli/terminal_text.h"
 
 namespace kolvane {
@@ -25,6 +28,13 @@ TEST(TerminalText, ControlCharactersAreShownEscaped) {
       {"no-break space kept", "a\xC2\xA0z", "a\xC2\xA0z"},
   };
   for (const Case& c : cases) EXPECT_EQ(EscapeForTerminal(c.text), c.shown) << c.name;
+}
+
+TEST(TerminalText, OverwriteQuestionShowsTheNameEscaped) {
+  std::istringstream answers("n\n");
+  std::ostringstream questions;
+  OverwritePrompt(answers, questions).Ask("out/\x1B[2Jbell\x07.jpg", false);
+  EXPECT_NE(questions.str().find("out/\\x1B[2Jbell\\x07.jpg\n"), std::string::npos) << questions.str();
 }
 
 }  // namespace
