@@ -37,18 +37,6 @@ QPixmap TextMark(const QLabel* box, const QPixmap& under, double washOpacity, co
   return mark;
 }
 
-// The image library's message without the program's name before it and the place in its source
-// after it ("kolvane: insufficient image data ... @ error/jpeg.c/ReadJPEGImage/1174").
-QString ReadableReason(QString reason) {
-  const qsizetype place = reason.indexOf(" @ ");
-  if (place < 0) return reason;  // one of our own reasons
-  reason.truncate(place);
-  if (const qsizetype name = reason.indexOf(": "); name > 0 && !reason.left(name).contains(' ')) {
-    reason.remove(0, name + 2);
-  }
-  return reason;
-}
-
 }  // namespace
 
 PreviewPresenter::PreviewPresenter(QLabel* box, QObject* parent)
@@ -120,7 +108,7 @@ void PreviewPresenter::DrawPreview(const QImage& picture) {
 void PreviewPresenter::ShowUnreadable(const QString& path, const QString& reason) {
   shown_ = TextMark(box_, QPixmap(), 0.0, tr("Cannot read this file"));
   box_->setPixmap(shown_);
-  box_->setToolTip(tr("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), ReadableReason(reason)));
+  box_->setToolTip(tr("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), reason));
 }
 
 // The picture stays, washed over, with a quiet "Loading" on it; the busy cursor shows over the box.
