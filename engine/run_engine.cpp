@@ -9,9 +9,23 @@
 #include "engine/image_library.h"
 #include "platform/file_system.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KOLVANE_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOLVANE_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
 namespace kolvane {
 
 namespace {
+
+#ifdef KOLVANE_SANITIZER_ALLOCATOR
+constexpr bool kSanitizerAllocator = true;
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
 
 // Converted files waiting for their turn to be written hold their bytes; beyond this no more files
 // are queued ahead (the file reached is always queued).
@@ -26,6 +40,9 @@ constexpr std::size_t kFreeHeapKept = std::size_t{48} << 20;
 // One heap, with its free pages given back after each file, keeps memory to the budget.
 void UseOneHeap() { mallopt(M_ARENA_MAX, 1); }
 void ReturnFreedMemory() {
+  // A sanitizer's allocator serves every allocation then, and glibc's heap may never have been set
+  // up: asking it for its figures reads an empty arena.
+  if (kSanitizerAllocator) return;
   if (mallinfo2().fordblks > kFreeHeapKept) malloc_trim(0);
 }
 
