@@ -11,10 +11,6 @@ namespace kolvane {
 
 namespace {
 
-// Converted files are small beside the pictures they come from: queue well ahead, so that one slow
-// file does not leave the other workers idle.
-constexpr std::size_t kQueuedAheadPerWorker = 8;
-
 class PlannedRunPolicy : public RunPolicy {
  public:
   PlannedRunPolicy(const std::vector<PlannedFile>& files, const ConversionSettings& settings,
@@ -79,7 +75,6 @@ std::size_t ParallelRunner::Run(const std::vector<PlannedFile>& files, ProgressR
   BlockingRunWaiter waiter;
   RunOptions options;
   options.workers = static_cast<unsigned>(std::min<std::size_t>(workers_, std::max<std::size_t>(1, writing)));
-  options.queuedAheadPerWorker = kQueuedAheadPerWorker;
   options.stopRequested = stopRequested_;
   RunEngine engine(options, waiter);
   const RunOutcome outcome = engine.Drive(policy);

@@ -16,10 +16,6 @@ namespace kolvane {
 
 namespace {
 
-// Files queued ahead of the one shown, for each worker: enough to keep the workers busy, few
-// enough that a settings change soon reaches the files of the run.
-constexpr std::size_t kQueuedAheadPerWorker = 2;
-
 // The window's way of deciding: each file is named when it is queued, with the settings as they
 // stand then; when the run reaches it, it is shown, its overwrite question is asked, and only then
 // is it written. An error ends the run.
@@ -37,6 +33,7 @@ class AskWhenReachedPolicy : public RunPolicy {
     Named& named = named_[i];
     named.input = inputAt_(i);
     auto settings = std::make_shared<const ConversionSettings>(settings_.CurrentSettings());
+    queuedWith_ = {*settings, jpeg_};
     // The naming may have changed while the run handled events.
     named.refusal = CheckNamingSettings(settings->FileNames);
     if (!named.refusal.empty()) return std::nullopt;
@@ -75,9 +72,21 @@ class AskWhenReachedPolicy : public RunPolicy {
     return keepGoing;
   }
 
+  bool QueuedJobsOutdated() override {
+    SettingsInUse now{settings_.CurrentSettings(), jpeg_};
+    if (!queuedWith_ || *queuedWith_ == now) return false;
+    queuedWith_ = std::move(now);
+    return true;
+  }
+
   bool Failed() const { return failed_; }
 
  private:
+  struct SettingsInUse {
+    ConversionSettings settings;
+    JpegParameters jpeg;
+    bool operator==(const SettingsInUse&) const = default;
+  };
   struct Named {
     std::string input;
     std::string output;
@@ -104,6 +113,7 @@ class AskWhenReachedPolicy : public RunPolicy {
   OverwriteAnswers& answers_;
   ConversionObserver& observer_;
   std::map<std::size_t, Named> named_;  // queued and not yet reached
+  std::optional<SettingsInUse> queuedWith_;
   // An output never replaces a file that the run has still to read.
   PendingInputs pending_;
   bool failed_ = false;
@@ -155,7 +165,6 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
   AskWhenReachedPolicy policy(count, inputAt, folder, settings_, jpeg_, answers_, observer_);
   RunOptions options;
   options.workers = workers_;
-  options.queuedAheadPerWorker = kQueuedAheadPerWorker;
   RunEngine engine(options, waiter_);
   const RunOutcome outcome = engine.Drive(policy);
   if (!outcome.syncError.empty() && !policy.Failed()) observer_.RunFailed(folder, outcome.syncError);

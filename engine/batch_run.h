@@ -58,9 +58,10 @@ class ConversionObserver {
 class ConversionRun {
  public:
   // `settings` is read afresh where the run needs a setting: the output folder at the start, the
-  // naming and the transforms for every file when it is queued (a few files ahead of the one
-  // shown), "Explore files" at the end. `jpeg` is read when each file is queued. `waiter` (the
-  // window's keeps handling events) defaults to blocking; `workers` 0 means one per processor.
+  // naming and the transforms for every file when it is queued (ahead of the one shown) and again,
+  // when they have changed, for the later files whose conversion has not started; "Explore files"
+  // at the end. `jpeg` is read as the settings are. `waiter` (the window's keeps handling events)
+  // defaults to blocking; `workers` 0 means one per processor.
   ConversionRun(const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
                 ConversionObserver& observer, RunWaiter* waiter = nullptr, unsigned workers = 0);
 

@@ -60,10 +60,14 @@ struct RunEngine::Slot {
 
 class RunEngine::Reached : public ReachedFile {
  public:
-  Reached(RunEngine& engine, std::shared_ptr<Slot> slot) : engine_(engine), slot_(std::move(slot)) {}
+  Reached(RunEngine& engine, RunPolicy& policy, std::shared_ptr<Slot> slot)
+      : engine_(engine), policy_(policy), slot_(std::move(slot)) {}
 
+  // A setting changed while the file was shown, or while the window waits for the file, still
+  // reaches the files the workers have not started.
   ConvertedJpeg TakeConverted() override {
     engine_.waiter_.WaitUntil([this] {
+      engine_.RequeueIfOutdated(policy_, slot_->position + 1);
       std::lock_guard lock(engine_.mutex_);
       return slot_->state == Slot::State::Done;
     });
@@ -82,6 +86,7 @@ class RunEngine::Reached : public ReachedFile {
 
  private:
   RunEngine& engine_;
+  RunPolicy& policy_;
   std::shared_ptr<Slot> slot_;
 };
 
@@ -105,6 +110,7 @@ RunOutcome RunEngine::Drive(RunPolicy& policy) {
   RunOutcome outcome;
   for (std::size_t i = 0; i < count; ++i) {
     if (options_.stopRequested && options_.stopRequested()) break;
+    RequeueIfOutdated(policy, i);
     QueueAhead(policy, i);
     std::shared_ptr<Slot> slot;
     {
@@ -113,7 +119,7 @@ RunOutcome RunEngine::Drive(RunPolicy& policy) {
     }
     bool goOn = true;
     if (slot) {
-      Reached reached(*this, slot);
+      Reached reached(*this, policy, slot);
       goOn = policy.Reach(i, &reached);
     } else {
       goOn = policy.Reach(i, nullptr);
@@ -139,21 +145,52 @@ void RunEngine::QueueAhead(RunPolicy& policy, std::size_t reaching) {
       if (queued_ >= count || !(needed || room)) return;
     }
     const std::size_t position = queued_;
-    std::optional<RunJob> job = policy.Queue(position);
-    auto slot = std::make_shared<Slot>();
-    if (job) {
-      slot->position = position;
-      slot->input = IdentifyFile(job->input);
-      slot->output = IdentifyFile(job->output);
-      slot->job = std::move(*job);
-    }
+    std::shared_ptr<Slot> slot = MakeSlot(policy, position);
     {
       std::lock_guard lock(mutex_);
-      if (slot->job.settings) slots_.emplace(position, std::move(slot));
+      if (slot) slots_.emplace(position, std::move(slot));
       ++queued_;
     }
     changed_.notify_all();
   }
+}
+
+// Null when the policy gives nothing to convert for the file.
+std::shared_ptr<RunEngine::Slot> RunEngine::MakeSlot(RunPolicy& policy, std::size_t position) {
+  std::optional<RunJob> job = policy.Queue(position);
+  if (!job) return nullptr;
+  auto slot = std::make_shared<Slot>();
+  slot->position = position;
+  slot->input = IdentifyFile(job->input);
+  slot->output = IdentifyFile(job->output);
+  slot->job = std::move(*job);
+  return slot;
+}
+
+// The files from `from` on that no worker has started are taken off the queue while they are asked
+// for again, so that none is started with the settings it was queued with. The file reached keeps
+// its job: it has been shown with its output name.
+void RunEngine::RequeueIfOutdated(RunPolicy& policy, std::size_t from) {
+  if (!policy.QueuedJobsOutdated()) return;
+  std::vector<std::size_t> positions;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = slots_.lower_bound(from); it != slots_.end();) {
+      if (it->second->state == Slot::State::Queued) {
+        positions.push_back(it->first);
+        it = slots_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const std::size_t position : positions) {
+    std::shared_ptr<Slot> slot = MakeSlot(policy, position);
+    if (!slot) continue;
+    std::lock_guard lock(mutex_);
+    slots_.emplace(position, std::move(slot));
+  }
+  changed_.notify_all();
 }
 
 // The first queued file, unless an earlier file still to be written writes its input (an existing

@@ -30,7 +30,9 @@ inline constexpr std::size_t kRunMemoryBudget = std::size_t{160} << 20;
 struct RunOptions {
   unsigned workers = 1;
   // How many files may be queued (and so converted) ahead of the one reached, for each worker.
-  std::size_t queuedAheadPerWorker = 2;
+  // Converted files are small beside the pictures they come from: well ahead, so that one slow file
+  // does not leave the other workers idle.
+  std::size_t queuedAheadPerWorker = 8;
   std::size_t memoryBudget = kRunMemoryBudget;
   // Polled before each file is reached and before a worker starts a file; once true, the run ends.
   std::function<bool()> stopRequested;
@@ -57,6 +59,8 @@ class RunEngine {
   class Reached;
 
   void QueueAhead(RunPolicy& policy, std::size_t reaching);
+  void RequeueIfOutdated(RunPolicy& policy, std::size_t from);
+  std::shared_ptr<Slot> MakeSlot(RunPolicy& policy, std::size_t position);
   void Work();
   std::shared_ptr<Slot> NextStartable();  // with mutex_ held
   void Settle(std::size_t position);

@@ -38,11 +38,16 @@ class RunPolicy {
   virtual ~RunPolicy() = default;
   virtual std::size_t FileCount() = 0;
   // The conversion of file `i`, or nullopt when nothing is to be converted for it (the plan skips
-  // it, or it cannot be named). Called in run order on the driving thread, ahead of Reach(i).
+  // it, or it cannot be named). Called in run order on the driving thread, ahead of Reach(i), and
+  // again for the files requeued after a change of settings.
   virtual std::optional<RunJob> Queue(std::size_t i) = 0;
   // The run has reached file `i`; `file` is null when Queue gave nothing. Returns whether the run
   // goes on to the next file.
   virtual bool Reach(std::size_t i, ReachedFile* file) = 0;
+  // Whether a setting changed since the jobs were queued (the user changed it during the run); true
+  // once for each change. The engine then asks Queue again for the files not yet reached whose
+  // conversion has not started. Called on the driving thread.
+  virtual bool QueuedJobsOutdated() { return false; }
 };
 
 }  // namespace kolvane

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 
 #include "cli/convert_process.h"
@@ -30,6 +31,7 @@ class ScriptedObserver : public ConversionObserver {
   std::deque<OverwriteChoice> choices;
   bool createFolder = true;
   int cancelFromShow = 0;  // ShowFile call (1-based) from which the run is told to stop; 0 = never
+  std::function<void()> whileFirstShown;  // what the user does while the first file is shown
 
   std::vector<std::string> events;
   std::vector<std::string> shown;
@@ -46,6 +48,7 @@ class ScriptedObserver : public ConversionObserver {
   void SetFileCount(std::uint64_t count) override { fileCount = count; }
   bool ShowFile(const std::string& from, const std::string& to) override {
     shown.push_back(from + " -> " + to);
+    if (shown.size() == 1 && whileFirstShown) whileFirstShown();
     return cancelFromShow == 0 || static_cast<int>(shown.size()) < cancelFromShow;
   }
   OverwriteChoice AskOverwrite(const std::string& path) override {
@@ -393,6 +396,25 @@ TEST_F(BatchRunTest, AnOutputNeverReplacesAnInputStillToBeConverted) {
   EXPECT_TRUE(Start(ConvertScope::ConvertSelection, &selection));
   EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote b.jpg", "wrote b.jpg"}));
   EXPECT_EQ(SizeOf(dir / "in" / "b.jpg"), "16x12");
+}
+
+TEST_F(BatchRunTest, ASettingChangedDuringTheRunReachesEveryFileNotStarted) {
+  // The first file takes long enough that the worker is still on it when the change is made.
+  WriteImage(MakeGradientImage(2400, 1800), dir / "in" / "1.png");
+  for (int i = 2; i <= 12; ++i) Image(std::to_string(i) + ".png");
+  settings.settings.Resize.EnableResize = true;
+  settings.settings.Resize.Height = 6;
+  workers = 1;
+  observer.whileFirstShown = [this] {
+    settings.settings.FileNames.Suffix = "-new";
+    settings.settings.Resize.Height = 3;
+  };
+  EXPECT_TRUE(Start());
+  std::vector<std::string> expected{"wrote 1.jpg"};
+  for (int i = 2; i <= 12; ++i) expected.push_back("wrote " + std::to_string(i) + "-new.jpg");
+  EXPECT_EQ(observer.events, expected);
+  EXPECT_EQ(SizeOf(fs::path(out()) / "1.jpg"), "8x6");
+  EXPECT_EQ(SizeOf(fs::path(out()) / "12-new.jpg"), "4x3");
 }
 
 }  // namespace
