@@ -159,9 +159,10 @@ class ConvertCommand {
     }
     reporter.PrintSummary(plan.filesFound - plan.files.size(), "cancelled");
     const RunCounts counts = reporter.Counts();
-    // A cancelled run left files unconverted that the user asked for: a script must not take it
-    // for a finished one.
-    return plan.cancelled || counts.unreadable + counts.failed > 0 ? kExitFilesNotConverted : kExitSuccess;
+    // A cancelled run left files unconverted that the user asked for, and outputs that may not be on
+    // the disk may be lost: a script must not take either for a finished run.
+    const bool complete = !plan.cancelled && counts.unreadable + counts.failed == 0 && !counts.notOnDisk;
+    return complete ? kExitSuccess : kExitFilesNotConverted;
   }
 
   bool PrepareOutputFolder(ProgressReporter& reporter) {

@@ -453,7 +453,8 @@ and the run goes on with the other files. Ctrl-C stops taking new files, lets th
 files under way finish and exits; no partial output file is left.
 
 Exit status: 0 when every file was converted or deliberately skipped, 1 when any
-file was unreadable or failed or the run was cancelled at a question, 2 for a
+file was unreadable or failed, what was written could not be synced to its disk,
+or the run was cancelled at a question, 2 for a
 usage or settings error, 130 (143) when stopped by Ctrl-C (SIGTERM).
 )";
 }

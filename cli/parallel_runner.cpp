@@ -78,7 +78,7 @@ std::size_t ParallelRunner::Run(const std::vector<PlannedFile>& files, ProgressR
   options.stopRequested = stopRequested_;
   RunEngine engine(options, waiter);
   const RunOutcome outcome = engine.Drive(policy);
-  if (!outcome.syncError.empty()) reporter.Note(outcome.syncError);
+  if (!outcome.syncError.empty()) reporter.NotOnDisk(outcome.syncError);
   return writing - policy.TakenUp();
 }
 

@@ -63,6 +63,13 @@ void ProgressReporter::Note(const std::string& text) {
   DrawBar();
 }
 
+void ProgressReporter::NotOnDisk(const std::string& reason) {
+  std::lock_guard lock(mutex_);
+  counts_.notOnDisk = true;
+  PrintLine(kProgram + reason);
+  DrawBar();
+}
+
 RunCounts ProgressReporter::Counts() const {
   std::lock_guard lock(mutex_);
   return counts_;

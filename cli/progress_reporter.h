@@ -16,6 +16,7 @@ struct RunCounts {
   std::size_t skipped = 0;
   std::size_t unreadable = 0;
   std::size_t failed = 0;
+  bool notOnDisk = false;  // what was written could not be synced to its disk
   std::size_t done() const { return converted + skipped + unreadable + failed; }
 };
 
@@ -37,6 +38,8 @@ class ProgressReporter {
   void Failed(const PlannedFile& file, const std::string& message);
   // An informational line (not shown when quiet).
   void Note(const std::string& text);
+  // The outputs written may not have reached their disk; reported also when quiet.
+  void NotOnDisk(const std::string& reason);
 
   RunCounts Counts() const;
   // `notTakenUp`: files left when the run was stopped or cancelled.
