@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "engine/decode_estimate.h"
@@ -78,8 +79,11 @@ class RunEngine::Reached : public ReachedFile {
     return taken;
   }
 
+  // Off the driving thread: replacing a file syncs the new one first, which takes a while on a slow
+  // disk, and the window keeps handling its events meanwhile.
   WriteResult Write(const std::string& bytes) override {
-    const WriteResult written = WriteFileAtomically(slot_->job.output, bytes, Durability::SyncReplacedOnly);
+    WriteResult written;
+    engine_.WhileWaiting([&] { written = WriteFileAtomically(slot_->job.output, bytes, Durability::SyncReplacedOnly); });
     if (written.ok) engine_.written_.Written(slot_->job.output);
     return written;
   }
@@ -277,22 +281,18 @@ void RunEngine::StopWorkers() {
 
 std::string RunEngine::SyncWritten() {
   std::string error;
-  bool done = false;
-  std::mutex doneMutex;
-  std::jthread syncing([&] {
-    std::string result = written_.SyncAll();
-    {
-      std::lock_guard lock(doneMutex);
-      error = std::move(result);
-      done = true;
-    }
+  WhileWaiting([&] { error = written_.SyncAll(); });
+  return error;
+}
+
+void RunEngine::WhileWaiting(const std::function<void()>& work) {
+  std::atomic<bool> done = false;
+  std::jthread worker([&] {
+    work();
+    done = true;
     waiter_.Wake();
   });
-  waiter_.WaitUntil([&] {
-    std::lock_guard lock(doneMutex);
-    return done;
-  });
-  return error;
+  waiter_.WaitUntil([&] { return done.load(); });
 }
 
 }  // namespace kolvane

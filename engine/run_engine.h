@@ -66,6 +66,8 @@ class RunEngine {
   void Settle(std::size_t position);
   void StopWorkers();
   std::string SyncWritten();
+  // Runs `work` on a thread of its own while the waiter waits (the window handles its events).
+  void WhileWaiting(const std::function<void()>& work);
 
   RunOptions options_;
   RunWaiter& waiter_;
