@@ -30,6 +30,11 @@ constexpr const char* kSecurityPolicy = R"(<policymap>
   <policy domain="coder" rights="read|write" pattern="{GIF,GIF87,BMP,BMP2,BMP3,JPEG,JPG,PJPEG,PCD,PCDS,PCX,DCX,PSD,PSB,PICT,PCT,PNG,PNG8,PNG24,PNG32,PNG48,PNG64,PNG00,TIFF,TIF,TIFF64,PTIF,GROUP4,TGA,ICB,VDA,VST,SGI,XC}"/>
 </policymap>)";
 
+// One coder of each module the policy allows. The library loads a coder's module when it first
+// meets its format, and its module loader is not safe to enter from two threads at once: the
+// workers of a run would, on their first files.
+constexpr const char* kCoderModules[] = {"GIF", "BMP", "JPEG", "PCD", "PCX", "PSD", "PICT", "PNG", "TIFF", "TGA", "SGI", "XC"};
+
 // Larger pictures fail their load at once instead of filling memory or disk.
 constexpr MagickCore::MagickSizeType kMaxSide = 65535;               // pixels; the JPEG limit
 constexpr MagickCore::MagickSizeType kMaxArea = 400ull * 1000 * 1000;  // pixels held in memory
@@ -38,6 +43,12 @@ constexpr MagickCore::MagickSizeType kMaxDisk = 4ull << 30;           // bytes o
 void InstallSecurityPolicy() {
   MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
   MagickCore::SetMagickSecurityPolicy(kSecurityPolicy, exception);
+  MagickCore::DestroyExceptionInfo(exception);
+}
+
+void LoadCoderModules() {
+  MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+  for (const char* coder : kCoderModules) MagickCore::GetMagickInfo(coder, exception);
   MagickCore::DestroyExceptionInfo(exception);
 }
 
@@ -109,6 +120,7 @@ void InitializeImageLibrary(const char* argv0) {
     UseOwnTemporaryFolder();
     Magick::InitializeMagick(argv0);
     InstallSecurityPolicy();
+    LoadCoderModules();
     LimitResources();
   });
 }
