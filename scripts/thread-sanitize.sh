@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the GUI-free core, its tests and kolvane-convert with clang's thread sanitizer into
+# build-tsan/ (or $KOLVANE_TSAN_BUILD) and runs those tests: the run engine's workers and the
+# preview's loader are exercised by them. Any race reported fails the run. Needs clang:
+#   KOLVANE_SANITIZE_DEPS=1 scripts/install-deps.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${KOLVANE_TSAN_BUILD:-build-tsan}
+jobs=$(nproc)
+
+# First make sure a race is really reported.
+probe_dir=$(mktemp -d)
+trap 'rm -rf "$probe_dir"' EXIT
+printf '#include <thread>\nint shared;\nint main() { std::thread t([] { ++shared; }); ++shared; t.join(); return 0; }\n' \
+  >"$probe_dir/probe.cpp"
+clang++-14 -fsanitize=thread -pthread "$probe_dir/probe.cpp" -o "$probe_dir/probe"
+if "$probe_dir/probe" 2>"$probe_dir/report"; then
+  echo "thread-sanitize.sh: the race detector did not fire" >&2; exit 1
+fi
+grep -q 'data race' "$probe_dir/report" || { cat "$probe_dir/report" >&2; exit 1; }
+
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DKOLVANE_THREAD_SANITIZE=ON -DKOLVANE_BUILD_GUI=OFF "${launcher[@]}"
+fi
+cmake --build "$build" -j "$jobs"
+
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/scripts/tsan-suppressions.txt halt_on_error=1}
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
