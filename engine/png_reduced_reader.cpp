@@ -193,22 +193,31 @@ class ReducingConsumer : public RowConsumer {
   bool Finished() const { return scale_ && scale_->Finished(); }
 
  private:
-  Quantum16 Sample(const png_byte* at) const {
-    return layout_.bitDepth == 16 ? static_cast<Quantum16>(at[0] << 8 | at[1])
-                                  : static_cast<Quantum16>(at[0] * kQuantumPerByte);
-  }
-
   // The library's pixel: its colour, then its opacity (0 opaque) when the picture has a matte.
+  template <unsigned Channels, bool Sixteen>
   void ToQuanta() {
-    const unsigned sampleBytes = layout_.bitDepth / 8;
-    const bool hasAlpha = layout_.channels == 2 || layout_.channels == 4;
+    constexpr unsigned kColourLanes = Channels >= 3 ? 3 : 1;
+    constexpr bool kAlpha = Channels % 2 == 0;
+    constexpr unsigned kSampleBytes = Sixteen ? 2 : 1;
+    auto sample = [](const png_byte* at) {
+      if constexpr (Sixteen) return static_cast<Quantum16>(at[0] << 8 | at[1]);
+      return static_cast<Quantum16>(at[0] * kQuantumPerByte);
+    };
     const png_byte* in = decoded_.data();
     Quantum16* out = quanta_.data();
-    for (std::uint32_t x = 0; x < from_.width; ++x, in += layout_.channels * sampleBytes, out += lanes_) {
-      for (unsigned lane = 0; lane < colourLanes_; ++lane) out[lane] = Sample(in + lane * sampleBytes);
-      if (matte_) {
-        out[colourLanes_] = hasAlpha ? static_cast<Quantum16>(65535 - Sample(in + colourLanes_ * sampleBytes)) : 0;
-      }
+    for (std::uint32_t x = 0; x < from_.width; ++x, in += Channels * kSampleBytes, out += lanes_) {
+      for (unsigned lane = 0; lane < kColourLanes; ++lane) out[lane] = sample(in + lane * kSampleBytes);
+      if (matte_) out[kColourLanes] = kAlpha ? static_cast<Quantum16>(65535 - sample(in + kColourLanes * kSampleBytes)) : 0;
+    }
+  }
+
+  void ToQuanta() {
+    const bool sixteen = layout_.bitDepth == 16;
+    switch (layout_.channels) {
+      case 1: return sixteen ? ToQuanta<1, true>() : ToQuanta<1, false>();
+      case 2: return sixteen ? ToQuanta<2, true>() : ToQuanta<2, false>();
+      case 3: return sixteen ? ToQuanta<3, true>() : ToQuanta<3, false>();
+      default: return sixteen ? ToQuanta<4, true>() : ToQuanta<4, false>();
     }
   }
 

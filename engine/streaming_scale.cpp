@@ -23,7 +23,95 @@ Quantum16 ClampToQuantum(double value) {
   return static_cast<Quantum16>(value + 0.5);
 }
 
+
+template <unsigned ColourLanes, bool Matte>
+void LoadRow(const Quantum16* in, double* x, std::uint32_t width) {
+  constexpr unsigned kLanes = ColourLanes + Matte;
+  for (std::uint32_t column = 0; column < width; ++column, in += kLanes, x += kLanes) {
+    if constexpr (Matte) {
+      const Quantum16 opacity = in[ColourLanes];
+      const double alpha = kQuantumScale * static_cast<int>(static_cast<int>(kQuantumRange) - opacity);
+      for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = alpha * in[lane];
+      x[ColourLanes] = opacity;
+    } else {
+      for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = in[lane];
+    }
+  }
+}
+
+// The library's walk along a row: each source pixel is shared out between the reduced pixels it
+// overlaps, in the library's order of additions.
+template <unsigned Lanes>
+void ScaleRowAcross(const double* s, std::uint32_t fromWidth, double* reduced, std::uint32_t toWidth) {
+  const double columnShare = double(toWidth) / double(fromWidth);
+  double pixel[Lanes] = {};
+  auto add = [&](double weight, const double* source) {
+    for (unsigned lane = 0; lane < Lanes; ++lane) pixel[lane] += weight * source[lane];
+  };
+  auto store = [&](std::size_t t) {
+    if (t >= toWidth) return;
+    for (unsigned lane = 0; lane < Lanes; ++lane) reduced[t * Lanes + lane] = pixel[lane];
+  };
+  auto clear = [&] {
+    for (unsigned lane = 0; lane < Lanes; ++lane) pixel[lane] = 0.0;
+  };
+  bool nextColumn = false;
+  double span = 1.0;
+  std::size_t t = 0;
+  for (std::uint32_t x = 0; x < fromWidth; ++x, s += Lanes) {
+    double share = columnShare;
+    while (share >= span) {
+      if (nextColumn) {
+        clear();
+        ++t;
+      }
+      add(span, s);
+      store(t);
+      share -= span;
+      span = 1.0;
+      nextColumn = true;
+    }
+    if (share > 0) {
+      if (nextColumn) {
+        clear();
+        nextColumn = false;
+        ++t;
+      }
+      add(share, s);
+      span -= share;
+    }
+  }
+  if (span > 0) add(span, s - Lanes);
+  if (!nextColumn) store(t);
+}
+
+// Back to samples: the colour divided by the pixel's alpha again, then rounded.
+template <unsigned ColourLanes, bool Matte>
+void DeliverRow(const double* t, Quantum16* q, std::uint32_t width) {
+  constexpr unsigned kLanes = ColourLanes + Matte;
+  for (std::uint32_t x = 0; x < width; ++x, t += kLanes, q += kLanes) {
+    if constexpr (Matte) {
+      const double alpha = PerceptibleReciprocal(kQuantumScale * (kQuantumRange - t[ColourLanes]));
+      for (unsigned lane = 0; lane < ColourLanes; ++lane) q[lane] = ClampToQuantum(alpha * t[lane]);
+      q[ColourLanes] = ClampToQuantum(t[ColourLanes]);
+    } else {
+      // The library multiplies by the reciprocal of an alpha of 1: the value itself.
+      for (unsigned lane = 0; lane < ColourLanes; ++lane) q[lane] = ClampToQuantum(t[lane]);
+    }
+  }
+}
+
 }  // namespace
+
+// The row functions are made for each layout, so that their loops over a pixel's samples unroll.
+template <class Function>
+void StreamingScale::WithLayout(Function&& function) const {
+  const bool grey = lanes_ - matte_ == 1;
+  if (grey && !matte_) function.template operator()<1, false>();
+  if (grey && matte_) function.template operator()<1, true>();
+  if (!grey && !matte_) function.template operator()<3, false>();
+  if (!grey && matte_) function.template operator()<3, true>();
+}
 
 StreamingScale::StreamingScale(Size from, Size to, unsigned colourLanes, bool matte, RowSink sink)
     : from_(from),
@@ -79,19 +167,9 @@ bool StreamingScale::Advance() {
 // x_vector: the row with its colour premultiplied by alpha when the picture has a matte.
 void StreamingScale::Load(std::span<const Quantum16> row) {
   ++rowsIn_;
-  const std::size_t colourLanes = lanes_ - (matte_ ? 1 : 0);
-  const Quantum16* in = row.data();
-  double* x = source_.data();
-  if (!matte_) {
-    for (std::size_t i = 0; i < source_.size(); ++i) x[i] = in[i];
-    return;
-  }
-  for (std::uint32_t column = 0; column < from_.width; ++column, in += lanes_, x += lanes_) {
-    const Quantum16 opacity = in[colourLanes];
-    const double alpha = kQuantumScale * static_cast<int>(static_cast<int>(kQuantumRange) - opacity);
-    for (std::size_t lane = 0; lane < colourLanes; ++lane) x[lane] = alpha * in[lane];
-    x[colourLanes] = opacity;
-  }
+  WithLayout([&]<unsigned ColourLanes, bool Matte> {
+    LoadRow<ColourLanes, Matte>(row.data(), source_.data(), from_.width);
+  });
 }
 
 // The part of the source row inside the reduced row: y_vector += scale.y * x_vector.
@@ -126,64 +204,16 @@ bool StreamingScale::FinishOutputRow() {
   return Deliver();
 }
 
-// The library's walk along the row: each source pixel is shared out between the reduced pixels it
-// overlaps, in the library's order of additions.
 void StreamingScale::ScaleAcross() {
-  const double columnShare = double(to_.width) / double(from_.width);
-  double pixel[4] = {0.0, 0.0, 0.0, 0.0};
-  auto clear = [&] {
-    for (unsigned lane = 0; lane < lanes_; ++lane) pixel[lane] = 0.0;
-  };
-  auto add = [&](double weight, const double* s) {
-    for (unsigned lane = 0; lane < lanes_; ++lane) pixel[lane] += weight * s[lane];
-  };
-  auto store = [&](std::size_t t) {
-    if (t >= to_.width) return;
-    for (unsigned lane = 0; lane < lanes_; ++lane) reduced_[t * lanes_ + lane] = pixel[lane];
-  };
-  bool nextColumn = false;
-  double span = 1.0;
-  std::size_t t = 0;
-  const double* s = column_.data();
-  for (std::uint32_t x = 0; x < from_.width; ++x, s += lanes_) {
-    double share = columnShare;
-    while (share >= span) {
-      if (nextColumn) {
-        clear();
-        ++t;
-      }
-      add(span, s);
-      store(t);
-      share -= span;
-      span = 1.0;
-      nextColumn = true;
-    }
-    if (share > 0) {
-      if (nextColumn) {
-        clear();
-        nextColumn = false;
-        ++t;
-      }
-      add(share, s);
-      span -= share;
-    }
-  }
-  if (span > 0) add(span, s - lanes_);
-  if (!nextColumn) store(t);
+  WithLayout([&]<unsigned ColourLanes, bool Matte> {
+    ScaleRowAcross<ColourLanes + Matte>(column_.data(), from_.width, reduced_.data(), to_.width);
+  });
 }
 
-// Back to samples: the colour divided by the pixel's alpha again, then rounded.
 bool StreamingScale::Deliver() {
-  const std::size_t colourLanes = lanes_ - (matte_ ? 1 : 0);
-  const double* t = reduced_.data();
-  Quantum16* q = out_.data();
-  for (std::uint32_t x = 0; x < to_.width; ++x, t += lanes_, q += lanes_) {
-    double alpha = 1.0;
-    if (matte_) alpha = kQuantumScale * (kQuantumRange - t[colourLanes]);
-    alpha = PerceptibleReciprocal(alpha);
-    for (std::size_t lane = 0; lane < colourLanes; ++lane) q[lane] = ClampToQuantum(alpha * t[lane]);
-    if (matte_) q[colourLanes] = ClampToQuantum(t[colourLanes]);
-  }
+  WithLayout([&]<unsigned ColourLanes, bool Matte> {
+    DeliverRow<ColourLanes, Matte>(reduced_.data(), out_.data(), to_.width);
+  });
   return sink_(rowsOut_++, out_);
 }
 

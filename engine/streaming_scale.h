@@ -42,6 +42,8 @@ class StreamingScale {
   bool FinishOutputRow();
   void ScaleAcross();
   bool Deliver();
+  template <class Function>
+  void WithLayout(Function&& function) const;
 
   Size from_;
   Size to_;
