@@ -80,6 +80,7 @@ bool EncodePng(png_structp png, png_infop info, png_infop end, const PngFixture&
                png_bytepp rows, std::vector<png_text>& before, std::vector<png_text>& after, std::string* out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, AppendBytes, nullptr);
+  png_set_compression_level(png, 1);  // noise does not pack; the fixtures are made quickly
   png_set_IHDR(png, info, f.size.width, f.size.height, f.bitDepth, f.colourType,
                f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -159,8 +160,8 @@ std::string MakePng(const PngFixture& f, PngExtras extras = {}, unsigned seed = 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png), end = png_create_info_struct(png);
   const bool written = EncodePng(png, info, end, f, extras, rowPointers.data(), before, after, &out);
-  png_destroy_write_struct(&png, &info);
   png_destroy_info_struct(png, &end);
+  png_destroy_write_struct(&png, &info);
   EXPECT_TRUE(written) << Describe(f);
   return out;
 }
