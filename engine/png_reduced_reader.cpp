@@ -24,6 +24,7 @@ constexpr std::uint32_t kMaxSide = 0x7FFFFFFF;
 // Where the library's reader notes the header's size, as "<width>, <height>".
 constexpr const char* kHeaderSizeProperty = "png:IHDR.width,height";
 constexpr unsigned kQuantumPerByte = 257;  // an 8-bit sample s is the 16-bit s * 257
+constexpr unsigned kOpaque = 65535;        // the library's opacity is this less alpha
 
 std::uint32_t BigEndian32(std::string_view bytes) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -194,9 +195,10 @@ class ReducingConsumer : public RowConsumer {
 
  private:
   // The library's pixel: its colour, then its opacity (0 opaque) when the picture has a matte.
-  template <unsigned Channels, bool Sixteen>
+  template <unsigned Channels, bool Sixteen, bool Matte>
   void ToQuanta() {
     constexpr unsigned kColourLanes = Channels >= 3 ? 3 : 1;
+    constexpr unsigned kLanes = kColourLanes + Matte;
     constexpr bool kAlpha = Channels % 2 == 0;
     constexpr unsigned kSampleBytes = Sixteen ? 2 : 1;
     auto sample = [](const png_byte* at) {
@@ -205,19 +207,29 @@ class ReducingConsumer : public RowConsumer {
     };
     const png_byte* in = decoded_.data();
     Quantum16* out = quanta_.data();
-    for (std::uint32_t x = 0; x < from_.width; ++x, in += Channels * kSampleBytes, out += lanes_) {
+    for (std::uint32_t x = 0; x < from_.width; ++x, in += Channels * kSampleBytes, out += kLanes) {
       for (unsigned lane = 0; lane < kColourLanes; ++lane) out[lane] = sample(in + lane * kSampleBytes);
-      if (matte_) out[kColourLanes] = kAlpha ? static_cast<Quantum16>(65535 - sample(in + kColourLanes * kSampleBytes)) : 0;
+      if constexpr (Matte) {
+        out[kColourLanes] = kAlpha ? static_cast<Quantum16>(kOpaque - sample(in + kColourLanes * kSampleBytes)) : 0;
+      }
     }
   }
 
+  template <unsigned Channels>
   void ToQuanta() {
     const bool sixteen = layout_.bitDepth == 16;
+    if (sixteen && matte_) ToQuanta<Channels, true, true>();
+    if (sixteen && !matte_) ToQuanta<Channels, true, false>();
+    if (!sixteen && matte_) ToQuanta<Channels, false, true>();
+    if (!sixteen && !matte_) ToQuanta<Channels, false, false>();
+  }
+
+  void ToQuanta() {
     switch (layout_.channels) {
-      case 1: return sixteen ? ToQuanta<1, true>() : ToQuanta<1, false>();
-      case 2: return sixteen ? ToQuanta<2, true>() : ToQuanta<2, false>();
-      case 3: return sixteen ? ToQuanta<3, true>() : ToQuanta<3, false>();
-      default: return sixteen ? ToQuanta<4, true>() : ToQuanta<4, false>();
+      case 1: return ToQuanta<1>();
+      case 2: return ToQuanta<2>();
+      case 3: return ToQuanta<3>();
+      default: return ToQuanta<4>();
     }
   }
 

@@ -17,10 +17,14 @@ double PerceptibleReciprocal(double x) {
   return sign * x >= kEpsilon ? 1.0 / x : sign / kEpsilon;
 }
 
+// The library's rounding to a sample: 0 at or below 0 (and for NaN), the range's top at or above
+// it, else value + 0.5 truncated. Written without branches, so that a row's loop vectorises: the
+// comparisons are false for NaN.
 Quantum16 ClampToQuantum(double value) {
-  if (std::isnan(value) || value <= 0.0) return 0;
-  if (value >= kQuantumRange) return static_cast<Quantum16>(kQuantumRange);
-  return static_cast<Quantum16>(value + 0.5);
+  double rounded = value + 0.5;
+  rounded = rounded > 0.5 ? rounded : 0.0;
+  rounded = rounded < kQuantumRange ? rounded : kQuantumRange;
+  return static_cast<Quantum16>(rounded);
 }
 
 
