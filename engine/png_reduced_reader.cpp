@@ -85,8 +85,6 @@ std::optional<std::string> OnePixelPicture(const PngHeader& header) {
   return packed;
 }
 
-// ---- libpng, row by row ------------------------------------------------------------------------
-
 // What libpng's callbacks reach through its pointers: the file's bytes and whether it warned.
 struct ReadState {
   const unsigned char* bytes;
@@ -116,62 +114,17 @@ struct RowLayout {
   std::size_t rowBytes;
 };
 
-class RowConsumer {
- public:
-  virtual ~RowConsumer() = default;
-  // The buffer libpng decodes each row into, or null for a layout that is not taken.
-  virtual png_bytep Begin(const RowLayout& layout) = 0;
-  virtual bool Take() = 0;
-};
+using ExceptionHolder = std::unique_ptr<MagickCore::ExceptionInfo, decltype(&MagickCore::DestroyExceptionInfo)>;
 
-// Every call into libpng that can fail is made here: its errors come back to the setjmp below by
-// a long jump, so no object with a destructor lives in this frame.
-bool DecodeRows(png_structp png, png_infop info, RowConsumer& consumer) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  // Only the chunks that make the pixels: the library reads the rest from the stand-in file.
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  png_read_info(png, info);
-  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) return false;
-  png_set_expand(png);
-  png_read_update_info(png, info);
-  const RowLayout layout{png_get_channels(png, info), png_get_bit_depth(png, info), png_get_rowbytes(png, info)};
-  png_bytep row = consumer.Begin(layout);
-  if (row == nullptr) return false;
-  const png_uint_32 rows = png_get_image_height(png, info);
-  for (png_uint_32 y = 0; y < rows; ++y) {
-    png_read_row(png, row, nullptr);
-    if (!consumer.Take()) return false;
-  }
-  png_read_end(png, nullptr);
-  return true;
-}
-
-struct PngReadDeleter {
-  png_structp png;
-  png_infop info;
-  ~PngReadDeleter() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
-
-// ---- into the library's picture ----------------------------------------------------------------
-
-class ExceptionHolder {
- public:
-  ExceptionHolder() : info_(MagickCore::AcquireExceptionInfo()) {}
-  ~ExceptionHolder() { MagickCore::DestroyExceptionInfo(info_); }
-  ExceptionHolder(const ExceptionHolder&) = delete;
-  ExceptionHolder& operator=(const ExceptionHolder&) = delete;
-  MagickCore::ExceptionInfo* get() const { return info_; }
-
- private:
-  MagickCore::ExceptionInfo* info_;
-};
+ExceptionHolder NewException() { return {MagickCore::AcquireExceptionInfo(), &MagickCore::DestroyExceptionInfo}; }
 
 // Decoded rows in the library's samples, through the streaming scale, into the reduced picture.
-class ReducingConsumer : public RowConsumer {
+class ReducingConsumer {
  public:
   ReducingConsumer(Size from, MagickCore::Image* canvas) : from_(from), canvas_(canvas) {}
 
-  png_bytep Begin(const RowLayout& layout) override {
+  // The buffer libpng decodes each row into, or null for a layout that is not taken.
+  png_bytep Begin(const RowLayout& layout) {
     if (layout.channels < 1 || layout.channels > 4 || (layout.bitDepth != 8 && layout.bitDepth != 16)) return nullptr;
     if (layout.rowBytes != std::size_t{from_.width} * layout.channels * (layout.bitDepth / 8)) return nullptr;
     layout_ = layout;
@@ -186,7 +139,7 @@ class ReducingConsumer : public RowConsumer {
     return decoded_.data();
   }
 
-  bool Take() override {
+  bool Take() {
     ToQuanta();
     return scale_->Push(quanta_);
   }
@@ -249,7 +202,7 @@ class ReducingConsumer : public RowConsumer {
 
   Size from_;
   MagickCore::Image* canvas_;
-  ExceptionHolder exception_;
+  ExceptionHolder exception_ = NewException();
   RowLayout layout_{};
   unsigned colourLanes_ = 0;
   unsigned lanes_ = 0;
@@ -259,10 +212,38 @@ class ReducingConsumer : public RowConsumer {
   std::optional<StreamingScale> scale_;
 };
 
+// Every call into libpng that can fail is made here: its errors come back to the setjmp below by
+// a long jump, so no object with a destructor lives in this frame.
+bool DecodeRows(png_structp png, png_infop info, ReducingConsumer& consumer) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  // Only the chunks that make the pixels: the library reads the rest from the stand-in file.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_read_info(png, info);
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) return false;
+  png_set_expand(png);
+  png_read_update_info(png, info);
+  const RowLayout layout{png_get_channels(png, info), png_get_bit_depth(png, info), png_get_rowbytes(png, info)};
+  png_bytep row = consumer.Begin(layout);
+  if (row == nullptr) return false;
+  const png_uint_32 rows = png_get_image_height(png, info);
+  for (png_uint_32 y = 0; y < rows; ++y) {
+    png_read_row(png, row, nullptr);
+    if (!consumer.Take()) return false;
+  }
+  png_read_end(png, nullptr);
+  return true;
+}
+
+struct PngReadDeleter {
+  png_structp png;
+  png_infop info;
+  ~PngReadDeleter() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
 // The library's reduced picture of the stand-in, as its scale of the whole picture would leave it:
 // with the stand-in's attributes, and the file's size where the reader records it.
 MagickCore::Image* ReducedCanvas(const Magick::Image& described, const PngHeader& header, Size size) {
-  ExceptionHolder exception;
+  const ExceptionHolder exception = NewException();
   MagickCore::Image* canvas =
       MagickCore::CloneImage(described.constImage(), size.width, size.height, MagickCore::MagickTrue, exception.get());
   if (canvas == nullptr) return nullptr;

@@ -133,8 +133,9 @@ StreamingScale::StreamingScale(Size from, Size to, unsigned colourLanes, bool ma
 }
 
 bool StreamingScale::Push(std::span<const Quantum16> row) {
+  if (row.size() != source_.size()) return false;
   // Rows below the last one the library's loop reads do not count.
-  if (waiting_ == Waiting::Nothing || row.size() < source_.size()) return true;
+  if (waiting_ == Waiting::Nothing) return true;
   Load(row);
   const Waiting was = waiting_;
   waiting_ = Waiting::Nothing;

@@ -27,7 +27,7 @@ class StreamingScale {
   StreamingScale(Size from, Size to, unsigned colourLanes, bool matte, RowSink sink);
 
   // Takes the next source row (from.width pixels). Each reduced row is handed to the sink as soon
-  // as it is complete. False when the sink refused a row.
+  // as it is complete. False when the sink refused a row, or the row has the wrong length.
   bool Push(std::span<const Quantum16> row);
 
   // Every reduced row went to the sink.
