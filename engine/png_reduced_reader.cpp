@@ -158,8 +158,12 @@ class ReducingConsumer {
       if constexpr (Sixteen) return static_cast<Quantum16>(at[0] << 8 | at[1]);
       return static_cast<Quantum16>(at[0] * kQuantumPerByte);
     };
-    const png_byte* in = decoded_.data();
-    Quantum16* out = quanta_.data();
+    const png_byte* __restrict in = decoded_.data();
+    Quantum16* __restrict out = quanta_.data();
+    if constexpr (!Matte && !kAlpha) {
+      for (std::size_t i = 0; i < std::size_t{from_.width} * Channels; ++i) out[i] = sample(in + i * kSampleBytes);
+      return;
+    }
     for (std::uint32_t x = 0; x < from_.width; ++x, in += Channels * kSampleBytes, out += kLanes) {
       for (unsigned lane = 0; lane < kColourLanes; ++lane) out[lane] = sample(in + lane * kSampleBytes);
       if constexpr (Matte) {

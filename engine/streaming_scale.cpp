@@ -29,17 +29,17 @@ Quantum16 ClampToQuantum(double value) {
 
 
 template <unsigned ColourLanes, bool Matte>
-void LoadRow(const Quantum16* in, double* x, std::uint32_t width) {
+void LoadRow(const Quantum16* __restrict in, double* __restrict x, std::uint32_t width) {
   constexpr unsigned kLanes = ColourLanes + Matte;
+  if constexpr (!Matte) {
+    for (std::size_t i = 0; i < std::size_t{width} * kLanes; ++i) x[i] = in[i];
+    return;
+  }
   for (std::uint32_t column = 0; column < width; ++column, in += kLanes, x += kLanes) {
-    if constexpr (Matte) {
-      const Quantum16 opacity = in[ColourLanes];
-      const double alpha = kQuantumScale * static_cast<int>(static_cast<int>(kQuantumRange) - opacity);
-      for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = alpha * in[lane];
-      x[ColourLanes] = opacity;
-    } else {
-      for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = in[lane];
-    }
+    const Quantum16 opacity = in[ColourLanes];
+    const double alpha = kQuantumScale * static_cast<int>(static_cast<int>(kQuantumRange) - opacity);
+    for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = alpha * in[lane];
+    x[ColourLanes] = opacity;
   }
 }
 
