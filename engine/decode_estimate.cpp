@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/png_reduced_reader.h"
 #include "engine/resize_plan.h"
 
 namespace kolvane {
@@ -21,6 +22,9 @@ constexpr std::size_t kProgressiveCoefficientBytes = 3 * 2;
 // The decoder's scale is a whole fraction of the picture that still covers the target: under
 // twice the target on each side.
 constexpr std::size_t kReducedDecodeAreaFactor = 4;
+// A PNG decoded reduced holds a few rows of the full width: libpng's two, and the streaming
+// scale's four of up to four channels in doubles.
+constexpr std::size_t kReducedPngBytesPerColumn = 2 * 8 + 4 * 4 * 8;
 // Without a readable header: a picture that is stored uncompressed at 3 bytes a pixel.
 constexpr std::size_t kUnknownBytesPerFileByte = kPixelBytes / 3 + 1;
 
@@ -32,12 +36,19 @@ std::string ReadHeader(const std::string& path) {
   return bytes;
 }
 
-std::size_t DecodedPixels(const Magick::Image& header, const ResizeGroup& resize, Size full) {
+// The bytes of the pictures held while decoding: the decoded picture (at the reduced size of a
+// JPEG's scale or of a PNG reduced while it is read) and a reduced PNG's working rows.
+std::size_t DecodedBytes(const Magick::Image& header, std::string_view bytes, const ResizeGroup& resize, Size full) {
   const std::size_t pixels = std::size_t{full.width} * full.height;
-  if (header.magick() != "JPEG") return pixels;
   const std::optional<Size> target = PlanResize(resize, full).scaleTo;
-  if (!target) return pixels;
-  return std::min(pixels, kReducedDecodeAreaFactor * target->width * target->height);
+  if (!target) return pixels * kPixelBytes;
+  const std::size_t targetPixels = std::size_t{target->width} * target->height;
+  if (header.magick() == "JPEG") return std::min(pixels, kReducedDecodeAreaFactor * targetPixels) * kPixelBytes;
+  const std::optional<PngHeader> png = ReadPngHeader(bytes);
+  if (png && CanDecodePngReduced(*png, *target)) {
+    return targetPixels * kPixelBytes + std::size_t{full.width} * kReducedPngBytesPerColumn;
+  }
+  return pixels * kPixelBytes;
 }
 
 }  // namespace
@@ -54,7 +65,7 @@ std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& 
     header.subRange(1);
     header.ping(Magick::Blob(bytes.data(), bytes.size()));
     const Size full{static_cast<std::uint32_t>(header.columns()), static_cast<std::uint32_t>(header.rows())};
-    std::size_t estimate = DecodedPixels(header, resize, full) * kPixelBytes + fileBytes;
+    std::size_t estimate = DecodedBytes(header, bytes, resize, full) + fileBytes;
     if (header.magick() == "JPEG" && header.interlaceType() != Magick::NoInterlace)
       estimate += std::size_t{full.width} * full.height * kProgressiveCoefficientBytes;
     return estimate;

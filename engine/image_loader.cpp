@@ -3,10 +3,12 @@
 #include <magick/blob.h>
 #include <magick/exception.h>
 #include <magick/list.h>
+#include <magick/resource_.h>
 
 #include <memory>
 
 #include "engine/image_library.h"
+#include "engine/png_reduced_reader.h"
 #include "engine/supported_images.h"
 #include "platform/mapped_file.h"
 
@@ -104,6 +106,48 @@ void ApplyDecodeHint(Magick::Image& image, std::string_view bytes, const std::st
   }
 }
 
+// The library's reader, on the whole file; a JPEG is asked for a reduced scale.
+LoadedImage LoadWithLibrary(std::string_view bytes, const std::string& hintName, const DecodeTarget& target) {
+  LoadedImage loaded;
+  PrepareRead(loaded.image, hintName, !IsPhotoCd(bytes));
+  if (IsJpeg(bytes) && target) ApplyDecodeHint(loaded.image, bytes, hintName, target, loaded.fullSize);
+  DecodeInPlace(loaded.image, bytes, false);
+  return loaded;
+}
+
+bool WithinLibraryLimits(Size size) {
+  using MagickCore::GetMagickResourceLimit;
+  return size.width <= GetMagickResourceLimit(MagickCore::WidthResource) &&
+         size.height <= GetMagickResourceLimit(MagickCore::HeightResource) &&
+         MagickCore::MagickSizeType{size.width} * size.height <= GetMagickResourceLimit(MagickCore::AreaResource);
+}
+
+// A PNG that the pipeline reduces next is decoded straight to that size, its chunks read by the
+// library from a stand-in without the picture. Nullopt when that does not apply or anything is
+// unusual: the library's own reader then reads the file, and decides what it gives.
+std::optional<LoadedImage> LoadPngReduced(std::string_view bytes, const std::string& hintName,
+                                          const DecodeTarget& target) {
+  const std::optional<PngHeader> header = ReadPngHeader(bytes);
+  // Pictures beyond the library's limits keep the library's own refusal.
+  if (!header || !WithinLibraryLimits(header->size)) return std::nullopt;
+  const std::optional<Size> wanted = target(header->size);
+  if (!wanted || !CanDecodePngReduced(*header, *wanted)) return std::nullopt;
+  const std::optional<std::string> standIn = PngWithoutPicture(bytes);
+  if (!standIn) return std::nullopt;
+  Magick::Image described;
+  PrepareRead(described, hintName, true);
+  try {
+    DecodeInPlace(described, *standIn, false);
+  } catch (const LoadError&) {
+    return std::nullopt;
+  }
+  LoadedImage loaded;
+  PrepareRead(loaded.image, hintName, true);
+  if (!DecodePngReduced(bytes, *header, described, *wanted, loaded.image)) return std::nullopt;
+  loaded.fullSize = header->size;
+  return loaded;
+}
+
 }  // namespace
 
 std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarget& target, LoadFailure* failure) {
@@ -116,19 +160,18 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
   const std::string_view bytes = file->Bytes();
   const std::string hintName = FormatHintName(path);
   try {
-    LoadedImage loaded;
-    PrepareRead(loaded.image, hintName, !IsPhotoCd(bytes));
-    if (IsJpeg(bytes) && target) ApplyDecodeHint(loaded.image, bytes, hintName, target, loaded.fullSize);
-    DecodeInPlace(loaded.image, bytes, false);
+    std::optional<LoadedImage> loaded;
+    if (target) loaded = LoadPngReduced(bytes, hintName, target);
+    if (!loaded) loaded = LoadWithLibrary(bytes, hintName, target);
     if (file->Changed()) {
       Fail(failure, "the file was cut short while it was read");
       return std::nullopt;
     }
-    if (loaded.image.columns() == 0 || loaded.image.rows() == 0) {
+    if (loaded->image.columns() == 0 || loaded->image.rows() == 0) {
       Fail(failure, "no picture in the file");
       return std::nullopt;
     }
-    if (loaded.fullSize.width == 0) loaded.fullSize = SizeOf(loaded.image);
+    if (loaded->fullSize.width == 0) loaded->fullSize = SizeOf(loaded->image);
     return loaded;
   } catch (const std::exception& error) {
     Fail(failure, error.what());

@@ -1,16 +1,19 @@
 // Image files are outside input. Feeds any bytes through what a conversion does with a file: the
-// engine's loader, the transform pipeline under a few settings, and the JPEG encoder. A file that
+// engine's loader (also decoding reduced, as a run or the preview asks it to), the transform
+// pipeline under a few settings, and the JPEG encoder. A file that
 // cannot be read, or an error of the image library or of the encoder, is an ordinary outcome;
 // a crash, a sanitizer report or a hang is a fault.
 
 #include <Magick++.h>
 #include <magick/resource_.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
 
 #include "engine/image_library.h"
+#include "engine/image_loader.h"
 #include "engine/jpeg_writer.h"
 #include "engine/transform_pipeline.h"
 #include "fuzz/fuzz_input_file.h"
@@ -83,6 +86,20 @@ void Initialize() {
   (void)done;
 }
 
+// A picture decoded straight to a third of its width and half its height (a PNG row by row, a
+// JPEG at a smaller scale), then encoded.
+void LoadAndEncodeReduced(const std::filesystem::path& path) {
+  const auto reduced = LoadImageFile(path, [](Size full) {
+    return Size{std::max(1u, full.width / 3), std::max(1u, full.height / 2)};
+  });
+  if (!reduced) return;
+  try {
+    EncodeJpeg(reduced->image, JpegParameters{});
+  } catch (const std::exception&) {
+    // As below: an encoder error is an outcome, not a fault.
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::array<Combination, 3> combinations = Combinations();
   // No extension: the loader must tell the format from the content alone.
   const auto path = fuzz::WriteScratchFile("input", data, size);
+
+  LoadAndEncodeReduced(path);
 
   FuzzHost host;
   TransformPipeline pipeline(host);

@@ -21,4 +21,9 @@ convert "${picture[@]}" -strip -interlace JPEG "jpg:$images/progressive.jpg"
 convert "${picture[@]}" -strip -colorspace CMYK "jpg:$images/cmyk.jpg"
 convert "${picture[@]}" -strip -colorspace Gray "png:$images/grey.png"
 convert -size 4x4 xc:white -strip -depth 16 "png:$images/sixteen-bit.png"
+# For the PNG reader that reduces while it decodes: alpha at 16 bits with text after the picture
+# data, and a 2-bit grey with a transparent grey level.
+convert -size 9x7 gradient:'#ff000080'-'#0000ff' -depth 16 "png:$images/rgba16-text-after-picture.png"
+convert -size 9x7 gradient:white-black -colorspace Gray -depth 2 -transparent black -strip \
+  "png:$images/grey-two-bit-transparent.png"
 convert -delay 10 -size 3x3 xc:red -size 3x3 xc:blue -loop 0 -strip "gif:$images/two-frames.gif"

@@ -31,14 +31,23 @@ void WriteJpeg(const fs::path& path, unsigned width, unsigned height, bool progr
 
 TEST(DecodeEstimate, CountsThePictureAtTheSizeItIsDecodedAt) {
   TempDir temp;
-  test::WriteImage(MakeGradientImage(400, 300), temp / "full.png");
+  test::WriteImage(MakeGradientImage(400, 300), temp / "reduced.png");
+  Magick::Image interlaced = MakeGradientImage(400, 300);
+  interlaced.interlaceType(Magick::PlaneInterlace);
+  interlaced.write((temp / "interlaced.png").string());
   WriteJpeg(temp / "baseline.jpg", 1600, 1200, false);
   WriteJpeg(temp / "progressive.jpg", 1600, 1200, true);
   test::WriteText(temp / "garbage.png", std::string(1000, 'x'));
   const ResizeGroup fit = FitInto(200, 150);
   const auto size = [&](const char* name) { return fs::file_size(temp / name); };
 
-  EXPECT_EQ(EstimateConversionBytes((temp / "full.png").string(), fit), 400 * 300 * kPixelBytes + size("full.png"));
+  // A PNG is decoded straight to the target, keeping only a few rows of its width; an interlaced
+  // one needs the whole picture.
+  const std::size_t reducedPng = EstimateConversionBytes((temp / "reduced.png").string(), fit);
+  EXPECT_GE(reducedPng, 200 * 150 * kPixelBytes + size("reduced.png"));
+  EXPECT_LE(reducedPng, 200 * 150 * kPixelBytes + 400 * 256 + size("reduced.png"));
+  EXPECT_EQ(EstimateConversionBytes((temp / "interlaced.png").string(), fit),
+            400 * 300 * kPixelBytes + size("interlaced.png"));
   // Decoded reduced: under twice the 200x150 target on each side, far below the 1600x1200 picture.
   const std::size_t baseline = EstimateConversionBytes((temp / "baseline.jpg").string(), fit);
   EXPECT_GE(baseline, 200 * 150 * kPixelBytes);
