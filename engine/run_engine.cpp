@@ -36,10 +36,19 @@ constexpr std::size_t kHeldBytesLimit = std::size_t{64} << 20;
 // system time of 48 MB; the benchmark corpus peaks at 180 MB with 48 MB kept).
 constexpr std::size_t kFreeHeapKept = std::size_t{48} << 20;
 
+// Buffers up to this size come from the heap, where the next file reuses them, instead of fresh
+// mappings whose every page faults in again (the allocator's own limit is lower and moves with use:
+// a run of photos made twice the page faults and took a fifth longer).
+constexpr int kLargestHeapBuffer = 32 << 20;  // the most the allocator accepts
+
 // The allocator keeps the freed buffers of a file (several MB each) in its heaps for reuse, and
 // would keep one heap per worker: the process would hold what each heap once held at its peak.
 // One heap, with its free pages given back after each file, keeps memory to the budget.
-void UseOneHeap() { mallopt(M_ARENA_MAX, 1); }
+void TuneHeapForRuns() {
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBuffer);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kFreeHeapKept));
+}
 void ReturnFreedMemory() {
   // A sanitizer's allocator serves every allocation then, and glibc's heap may never have been set
   // up: asking it for its figures reads an empty arena.
@@ -107,7 +116,7 @@ RunOutcome RunEngine::Drive(RunPolicy& policy) {
   const unsigned libraryThreads = ImageLibraryThreads();
   // The library's own threads would compete with the workers for the same processors.
   if (options_.workers > 1) SetImageLibraryThreads(1);
-  UseOneHeap();
+  TuneHeapForRuns();
   stopping_ = false;
   for (unsigned i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { Work(); });
 
