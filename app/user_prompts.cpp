@@ -54,15 +54,14 @@ std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner) {
   if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
     grid->addWidget(status, grid->rowCount(), 0, 1, grid->columnCount());
   }
-  // The chosen folder, or the open one while none is chosen.
+  // The folder picked in the list, or the one just opened. The signals carry the path: when a
+  // folder is opened, the dialog's selection still names the one it was opened from.
   QFileDialog* shown = dialog.get();
-  auto showChosen = [shown, status] {
-    const QStringList chosen = shown->selectedFiles();
-    const QString path = chosen.isEmpty() ? shown->directory().absolutePath() : chosen.front();
-    status->setText(QDir::toNativeSeparators(path));
+  auto showFolder = [shown, status](const QString& path) {
+    status->setText(QDir::toNativeSeparators(path.isEmpty() ? shown->directory().absolutePath() : path));
   };
-  QObject::connect(shown, &QFileDialog::currentChanged, status, showChosen);
-  QObject::connect(shown, &QFileDialog::directoryEntered, status, showChosen);
+  QObject::connect(shown, &QFileDialog::currentChanged, status, showFolder);
+  QObject::connect(shown, &QFileDialog::directoryEntered, status, showFolder);
   return dialog;
 }
 

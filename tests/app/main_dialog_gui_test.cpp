@@ -17,6 +17,7 @@
 #include "platform/ui/desktop_services.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
+#include "support/gui_wait.h"
 #include "support/modal_script.h"
 #include "support/test_support.h"
 
@@ -67,7 +68,7 @@ class MainDialogTest : public testing::Test {
   }
   // Waits until the newest preview request has been answered.
   static bool PreviewSettled(MainDialog& w) {
-    return QTest::qWaitFor([&] { return !w.Preview().Waiting(); }, kPreviewWaitMs);
+    return test::WaitUntil([&] { return !w.Preview().Waiting(); }, kPreviewWaitMs);
   }
   static constexpr int kPreviewWaitMs = 60000;
 
@@ -192,7 +193,7 @@ TEST_F(MainDialogTest, ALargePreviewLoadsWhileTheWindowWorksAndAnOvertakenOneIsN
   QSignalSpy drawn(&w->Preview(), &PreviewPresenter::Drawn);
   w->OnFileFocused(large);
   // The busy mark comes from a timer of this thread: events are handled while the picture loads.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return preview->cursor().shape() == Qt::BusyCursor; }, kPreviewWaitMs));
+  ASSERT_TRUE(test::WaitUntil([&] { return preview->cursor().shape() == Qt::BusyCursor; }, kPreviewWaitMs));
   EXPECT_TRUE(w->Preview().Waiting());
   w->OnFileFocused(small);
   ASSERT_TRUE(PreviewSettled(*w));
@@ -423,7 +424,7 @@ TEST_F(MainDialogTest, SettingsAreWrittenShortlyAfterTheyChange) {
   Type(*w, ids::kPrefixBox, "web_");
   Type(*w, ids::kHueBox, "-20");
   ASSERT_FALSE(fs::exists(DefaultSettingsPath()));  // not at every key stroke
-  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(DefaultSettingsPath()), 10000);
+  EXPECT_EVENTUALLY(fs::exists(DefaultSettingsPath()));
   ConversionSettings written;
   ASSERT_EQ(LoadSettings(DefaultSettingsPath(), written), SettingsLoadResult::Loaded);
   EXPECT_EQ(written.FileNames.Prefix, "web_");
