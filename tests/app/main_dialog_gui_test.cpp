@@ -11,8 +11,11 @@
 #include <QSlider>
 #include <QTest>
 
+#include <functional>
+
 #include "app/main_dialog.h"
 #include "app/preview_presenter.h"
+#include "engine/file_converter.h"
 #include "platform/config_paths.h"
 #include "platform/ui/desktop_services.h"
 #include "res/resource_ids.h"
@@ -66,6 +69,26 @@ class MainDialogTest : public testing::Test {
     box->selectAll();
     QTest::keyClicks(box, text);
   }
+  // Sets the JPEG parameters as the user does: in the JPEG dialog, confirmed with its Ok.
+  static void ChooseJpegParameters(MainDialog& w, const JpegParameters& chosen) {
+    ModalScript script;
+    script.Then([chosen](QWidget* dialog) {
+      auto type = [dialog](int id, int value) {
+        auto* box = dialog->findChild<QLineEdit*>(ControlObjectName(id));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(value));
+      };
+      type(ids::kJpegQualityBox, chosen.Compress);
+      type(ids::kJpegSmoothingBox, chosen.Smooth);
+      auto* huffman = dialog->findChild<QCheckBox*>(ControlObjectName(ids::kJpegOptimizeHuffman));
+      if (huffman->isChecked() != chosen.OptimizeHuffman) QTest::mouseClick(huffman, Qt::LeftButton);
+      ModalScript::ClickId(ids::kJpegOk)(dialog);
+    });
+    Click(w, ids::kJpegSettingsButton);
+    ASSERT_EQ(script.Remaining(), 0u);
+  }
+  static QImage Shown(MainDialog& w) { return Get<QLabel>(w, ids::kPreviewBox)->pixmap().toImage(); }
   // Waits until the newest preview request has been answered.
   static bool PreviewSettled(MainDialog& w) {
     return test::WaitUntil([&] { return !w.Preview().Waiting(); }, kPreviewWaitMs);
@@ -140,14 +163,17 @@ TEST_F(MainDialogTest, SlidersAndTheirBoxesStayInStep) {
   ASSERT_TRUE(w->HasCurrentImage());
   Type(*w, ids::kSaturationBox, "-40");
   EXPECT_EQ(Get<QSlider>(*w, ids::kSaturationSlider)->value(), 60);
-  // Moving one slider rewrites all three boxes from their sliders.
-  Get<QLineEdit>(*w, ids::kHueBox)->setText("55");
-  Get<QSlider>(*w, ids::kLightnessSlider)->triggerAction(QSlider::SliderPageStepAdd);
-  EXPECT_EQ(Get<QLineEdit>(*w, ids::kHueBox)->text(), QString::number(Get<QSlider>(*w, ids::kHueSlider)->value() - 100));
+  // Moving one slider rewrites all three boxes from their sliders: a box holding more than its
+  // slider can take shows the slider's value again.
+  Type(*w, ids::kHueBox, "150");
+  ASSERT_EQ(Get<QSlider>(*w, ids::kHueSlider)->value(), 200);
+  auto* lightness = Get<QSlider>(*w, ids::kLightnessSlider);
+  lightness->triggerAction(QSlider::SliderPageStepAdd);
+  ASSERT_GT(lightness->value(), 100);
+  EXPECT_EQ(Get<QLineEdit>(*w, ids::kHueBox)->text(), "100");
   EXPECT_EQ(Get<QLineEdit>(*w, ids::kSaturationBox)->text(), "-40");
-  EXPECT_EQ(Get<QLineEdit>(*w, ids::kLightnessBox)->text(),
-            QString::number(Get<QSlider>(*w, ids::kLightnessSlider)->value() - 100));
-  EXPECT_EQ(w->CurrentSettings().Image.Lightness, Get<QSlider>(*w, ids::kLightnessSlider)->value());
+  EXPECT_EQ(Get<QLineEdit>(*w, ids::kLightnessBox)->text(), QString::number(lightness->value() - 100));
+  EXPECT_EQ(w->CurrentSettings().Image.Lightness, lightness->value());
 }
 
 TEST_F(MainDialogTest, AnUnreadableFileShowsItsMarkAndDisablesTheTransformControls) {
@@ -221,6 +247,38 @@ TEST_F(MainDialogTest, ASettingsChangeRedrawsFromTheKeptStages) {
   EXPECT_TRUE(w->HasCurrentImage());
 }
 
+// Each change redraws the preview as a fresh load with the new settings would draw it.
+TEST_F(MainDialogTest, AChangeRedrawsThePreviewFromTheStageItAffects) {
+  const std::string photo = Image("wide.png", 400, 100);
+  auto w = Open();
+  w->show();
+  Click(*w, ids::kResizeCheck);
+  Click(*w, ids::kWidthCheck);
+  Click(*w, ids::kBorderCheck);
+  w->OnFileFocused(photo);
+  ASSERT_TRUE(PreviewSettled(*w));
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+  } cases[] = {
+      {"resize width typed", [&] { Type(*w, ids::kWidthBox, "120"); }},
+      {"border width typed", [&] { Type(*w, ids::kBorderWidthBox, "9"); }},
+      {"3-D border ticked", [&] { Click(*w, ids::kThreeDCheck); }},
+      {"rotation chosen", [&] { QTest::keyClick(w->Control(ids::kRotateList), Qt::Key_Down); }},
+      {"hue typed", [&] { Type(*w, ids::kHueBox, "-60"); }},
+  };
+  for (const Case& c : cases) {
+    const QImage before = Shown(*w);
+    c.make();
+    ASSERT_TRUE(PreviewSettled(*w)) << c.change;
+    const QImage redrawn = Shown(*w);
+    EXPECT_NE(redrawn, before) << c.change;
+    w->OnFileFocused(photo);
+    ASSERT_TRUE(PreviewSettled(*w)) << c.change;
+    EXPECT_EQ(redrawn, Shown(*w)) << c.change;
+  }
+}
+
 TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   auto w = Open();
   Click(*w, ids::kResizeCheck);
@@ -250,12 +308,38 @@ TEST_F(MainDialogTest, ResetKeepsTheFolderExploreFilesAndJpegParameters) {
   Type(*w, ids::kFolderBox, "/tmp/out");
   Click(*w, ids::kExploreFilesCheck);
   Type(*w, ids::kPrefixBox, "x");
+  const JpegParameters chosen{40, 30, false};
+  ChooseJpegParameters(*w, chosen);
+  ASSERT_EQ(w->Jpeg(), chosen);
   Click(*w, ids::kResetButton);
   const ConversionSettings s = w->CurrentSettings();
   EXPECT_EQ(s.FileNames.Folder, "/tmp/out");
   EXPECT_TRUE(s.FileNames.ExploreFiles);
   EXPECT_EQ(s.FileNames.Prefix, "");
-  EXPECT_EQ(w->Jpeg(), JpegParameters{});
+  EXPECT_EQ(w->Jpeg(), chosen);
+  EXPECT_EQ(LoadJpegSettings(DefaultSettingsPath()), std::optional(chosen));
+}
+
+// What the JPEG dialog's Ok sets is what the window's next run encodes with: the output is the
+// one these parameters give, and each of them changes the bytes.
+TEST_F(MainDialogTest, TheRunEncodesWithTheParametersOfTheJpegDialog) {
+  const std::string input = Image("in/a.png");
+  const JpegParameters chosen{40, 30, false};
+  auto encoded = [&](const JpegParameters& jpeg) { return ConvertToJpeg(input, ConversionSettings{}, jpeg).bytes; };
+  const JpegParameters before;
+  for (JpegParameters oneAsBefore : {JpegParameters{before.Compress, chosen.Smooth, chosen.OptimizeHuffman},
+                                     JpegParameters{chosen.Compress, before.Smooth, chosen.OptimizeHuffman},
+                                     JpegParameters{chosen.Compress, chosen.Smooth, before.OptimizeHuffman}}) {
+    ASSERT_NE(encoded(oneAsBefore), encoded(chosen));
+  }
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  ChooseJpegParameters(*w, chosen);
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  EXPECT_EQ(test::ReadText(dir / "out" / "a.jpg"), encoded(chosen));
 }
 
 TEST_F(MainDialogTest, ViewSettingsAndJpegParametersSurviveARestart) {
@@ -385,6 +469,43 @@ TEST_F(MainDialogTest, NoSecondRunStartsAndClosingStopsTheRunFirst) {
   // The close was seen with the next file, which still converted; the third did not.
   EXPECT_NE(test::ReadText(dir / "out" / "2.jpg"), "old");
   EXPECT_EQ(test::ReadText(dir / "out" / "3.jpg"), "old");
+}
+
+// Enter in a box converts, as the Convert button does, with what the box holds now.
+TEST_F(MainDialogTest, EnterConvertsWithTheTextJustTyped) {
+  Image("in/a.png");
+  auto w = Open();
+  w->show();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  fs::create_directories(dir / "out");
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  ASSERT_TRUE(fs::exists(dir / "out" / "a.jpg"));
+  Type(*w, ids::kPrefixBox, "web_");
+  QTest::keyClick(w->Control(ids::kPrefixBox), Qt::Key_Return);
+  EXPECT_TRUE(fs::exists(dir / "out" / "web_a.jpg"));
+}
+
+// The naming is checked again for each file: a prefix that leaves the output folder, typed while
+// the run waits at a question, converts nothing more.
+TEST_F(MainDialogTest, APrefixChangedToLeaveTheOutputFolderDuringARunEndsIt) {
+  constexpr int kFiles = 10;
+  for (int i = 1; i <= kFiles; ++i) Image("in/" + std::to_string(i) + ".png", 16, 16);
+  fs::create_directories(dir / "in" / "out");
+  test::WriteText(dir / "in" / "out" / "1.jpg", "old");
+  auto w = Open();
+  w->show();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "in" / "out").string()));
+  ModalScript script;
+  script.Then([&](QWidget* question) {
+    Type(*w, ids::kPrefixBox, "../");
+    ModalScript::ClickId(ids::kOverwriteYes)(question);
+  });
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  ASSERT_EQ(script.Remaining(), 0u);
+  EXPECT_NE(test::ReadText(dir / "in" / "out" / "1.jpg"), "old");
+  for (int i = 1; i <= kFiles; ++i) EXPECT_FALSE(fs::exists(dir / "in" / (std::to_string(i) + ".jpg"))) << i;
 }
 
 // "webout" typed into the folder box is a folder beside the pictures, not in the program's

@@ -21,6 +21,7 @@ namespace kolvane::test {
 
 struct ProcessResult {
   int exitStatus = -1;  // 128 + signal when the child was killed
+  bool killed = false;  // by a signal, as opposed to ending by itself
   std::string out;
   std::string err;
 };
@@ -60,6 +61,7 @@ class ConvertProcess {
     waitpid(pid, &status, 0);
     ProcessResult result;
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.killed = WIFSIGNALED(status);
     result.out = ReadText(home_ / ".stdout");
     result.err = ReadText(home_ / ".stderr");
     return result;
