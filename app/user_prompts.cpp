@@ -2,12 +2,12 @@
 
 #include <QColorDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 
 #include "platform/config_paths.h"
+#include "platform/ui/byte_text.h"
 
 namespace kolvane {
 
@@ -24,7 +24,7 @@ const char* const kFolderStatusName = "folderStatus";
 
 std::unique_ptr<QFileDialog> MakeSettingsFileDialog(QWidget* owner, bool forSaving) {
   // A folder that does not exist would be read as a folder and a file name.
-  const QString folder = QFile::decodeName(EnsureSettingsFolder().c_str());
+  const QString folder = FromBytes(EnsureSettingsFolder().string());
   auto dialog = std::make_unique<QFileDialog>(owner, forSaving ? kSaveTitle : kOpenTitle, folder, kSettingsFilter);
   dialog->setDefaultSuffix(kSettingsSuffix);
   dialog->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -35,10 +35,10 @@ std::unique_ptr<QFileDialog> MakeSettingsFileDialog(QWidget* owner, bool forSavi
   return dialog;
 }
 
-std::optional<QString> DesktopPrompts::ChooseSettingsFile(QWidget* owner, bool forSaving) {
+std::optional<std::string> DesktopPrompts::ChooseSettingsFile(QWidget* owner, bool forSaving) {
   const std::unique_ptr<QFileDialog> dialog = MakeSettingsFileDialog(owner, forSaving);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-  return dialog->selectedFiles().front();
+  return PathBytes(dialog->selectedFiles().front());
 }
 
 std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner) {
@@ -67,12 +67,12 @@ std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner) {
 
 QLabel* FolderStatusLine(const QFileDialog& dialog) { return dialog.findChild<QLabel*>(kFolderStatusName); }
 
-std::optional<QString> DesktopPrompts::ChooseOutputFolder(QWidget* owner) {
+std::optional<std::string> DesktopPrompts::ChooseOutputFolder(QWidget* owner) {
   const std::unique_ptr<QFileDialog> dialog = MakeOutputFolderDialog(owner);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   const QString folder = dialog->selectedFiles().front();
   if (folder.isEmpty()) return std::nullopt;
-  return folder;
+  return PathBytes(folder);
 }
 
 std::optional<ColorRef> DesktopPrompts::ChooseColour(QWidget* owner, ColorRef current) {

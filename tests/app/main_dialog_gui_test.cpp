@@ -17,7 +17,7 @@
 #include "app/preview_presenter.h"
 #include "engine/file_converter.h"
 #include "platform/config_paths.h"
-#include "platform/ui/desktop_services.h"
+#include "support/recording_desktop.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
 #include "support/gui_wait.h"
@@ -32,18 +32,11 @@ using test::ModalScript;
 
 class ScriptedPrompts : public UserPrompts {
  public:
-  std::optional<QString> file, folder;
+  std::optional<std::string> file, folder;
   std::optional<ColorRef> colour;
-  std::optional<QString> ChooseSettingsFile(QWidget*, bool) override { return file; }
-  std::optional<QString> ChooseOutputFolder(QWidget*) override { return folder; }
+  std::optional<std::string> ChooseSettingsFile(QWidget*, bool) override { return file; }
+  std::optional<std::string> ChooseOutputFolder(QWidget*) override { return folder; }
   std::optional<ColorRef> ChooseColour(QWidget*, ColorRef) override { return colour; }
-};
-
-class RecordingDesktop : public DesktopServices {
- public:
-  QStringList explored, opened;
-  void Explore(const QString& folder) override { explored << folder; }
-  void Open(const QString& address) override { opened << address; }
 };
 
 class MainDialogTest : public testing::Test {
@@ -51,9 +44,7 @@ class MainDialogTest : public testing::Test {
   MainDialogTest() {
     fs::remove(DefaultSettingsPath());
     QSettings().clear();
-    SetDesktopServices(&desktop);
   }
-  ~MainDialogTest() override { SetDesktopServices(nullptr); }
 
   std::unique_ptr<MainDialog> Open() { return std::make_unique<MainDialog>(&prompts); }
 
@@ -104,7 +95,7 @@ class MainDialogTest : public testing::Test {
 
   test::TempDir dir;
   ScriptedPrompts prompts;
-  RecordingDesktop desktop;
+  test::RecordingDesktop desktop;
 };
 
 TEST_F(MainDialogTest, EnablingRulesFollowTheCheckBoxesAndModes) {
@@ -294,11 +285,12 @@ TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   Click(*w, ids::kColourButton);
   const ConversionSettings saved = w->CurrentSettings();
 
-  prompts.file = QString::fromStdString((dir / "mine.atg").string());
+  prompts.file = (dir / "mine\xE9.atg").string();  // a Latin-1 name
   Click(*w, ids::kSaveButton);
   Click(*w, ids::kResetButton);
   EXPECT_NE(w->CurrentSettings(), saved);
   Click(*w, ids::kLoadButton);
+  EXPECT_TRUE(fs::exists(*prompts.file));
   EXPECT_EQ(w->CurrentSettings(), saved);
   EXPECT_EQ(w->CurrentSettings().Border.Color, MakeColorRef(10, 20, 30));
 }
@@ -403,7 +395,7 @@ TEST_F(MainDialogTest, ConvertMenuSetsTheCaptionAndAClickRepeatsIt) {
   EXPECT_EQ(script.seen()[0].text, "The output folder does not exist. Do you want to create it?");
   EXPECT_TRUE(fs::exists(dir / "out" / "a.jpg"));
   EXPECT_TRUE(fs::exists(dir / "out" / "b.jpg"));
-  EXPECT_EQ(desktop.explored, QStringList{QString::fromStdString((dir / "out").string())});
+  EXPECT_EQ(desktop.explored, std::vector<std::string>{(dir / "out").string()});
 
   // A plain click repeats "Convert All": the outputs exist now, so each is asked about.
   script.Then(ModalScript::ClickId(ids::kOverwriteNoToAll));
@@ -521,7 +513,7 @@ TEST_F(MainDialogTest, ARelativeOutputFolderIsInTheBrowsedFolder) {
   w->OnConvertCommand(ids::kCommandConvertAll);
   EXPECT_TRUE(fs::exists(dir / "in" / "webout" / "a.jpg"));
   EXPECT_FALSE(fs::exists(fs::current_path() / "webout"));
-  EXPECT_EQ(desktop.explored, QStringList{QString::fromStdString((dir / "in" / "webout").string())});
+  EXPECT_EQ(desktop.explored, std::vector<std::string>{(dir / "in" / "webout").string()});
 }
 
 TEST_F(MainDialogTest, ConvertSelectionWithNothingSelectedSaysSo) {
@@ -535,6 +527,91 @@ TEST_F(MainDialogTest, ConvertSelectionWithNothingSelectedSaysSo) {
   ASSERT_EQ(script.seen().size(), 1u);
   EXPECT_TRUE(script.seen()[0].text.startsWith("No file is selected.")) << script.seen()[0].text.toStdString();
   EXPECT_FALSE(fs::exists(dir / "out"));  // not even the output folder was asked about
+}
+
+// A folder named in Latin-1 (as on old archives and cameras' cards) shows its bytes as U+FFFD, but
+// the run writes into the folder itself, asks no question about creating another, and the settings
+// file gets the bytes back: wherever the output folder came from.
+TEST_F(MainDialogTest, AnOutputFolderWhoseNameIsNotUtf8IsUsedAsItIs) {
+  const fs::path in = dir / "in\xE9";
+  const fs::path out = dir / "o\xE9ut";
+  Image("in\xE9/a.png");
+  fs::create_directories(out);
+  struct Case {
+    const char* source;
+    std::function<void(MainDialog&)> choose;
+    fs::path output;
+  } cases[] = {
+      // The stored prefix and suffix are not UTF-8 either.
+      {"settings file", [](MainDialog&) {}, out / "\xE9_a_\xFC.jpg"},
+      {"folder chooser",
+       [&](MainDialog& w) {
+         prompts.folder = out.string();
+         Click(w, ids::kFolderChooser);
+       },
+       out / "a.jpg"},
+      {"browsed folder", [](MainDialog&) {}, in / "a.jpg"},  // the box is empty: the run shows it
+  };
+  // Whatever is asked, the answer is Cancel.
+  const ModalScript::Step cancel = [](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Cancel)->click();
+    else ModalScript::ClickId(ids::kOverwriteCancel)(modal);
+  };
+  fs::create_directories(DefaultSettingsPath().parent_path());
+  for (const Case& c : cases) {
+    fs::remove(DefaultSettingsPath());
+    fs::remove(in / "a.jpg");
+    fs::remove_all(out);
+    fs::create_directories(out);
+    if (c.source == std::string("settings file")) {
+      test::WriteText(DefaultSettingsPath(), "[Resize]\nEnableResize=0\n[File Names]\nPrefix=\xE9_\nSuffix=_\xFC\nFolder=" +
+                                                 out.string() + "\n");
+    }
+    auto w = Open();
+    w->OnFolderSelected(in.string(), in.string());
+    c.choose(*w);
+    ModalScript script;
+    script.Then(cancel).Then(cancel);
+    w->OnConvertCommand(ids::kCommandConvertAll);
+    EXPECT_TRUE(script.seen().empty()) << c.source;
+    EXPECT_TRUE(fs::exists(c.output)) << c.source;
+    EXPECT_TRUE(Get<QLineEdit>(*w, ids::kFolderBox)->text().contains(QChar(0xFFFD))) << c.source;
+    // Again: the output is there now, and that is all there is to ask.
+    w->OnConvertCommand(ids::kCommandConvertAll);
+    ASSERT_EQ(script.seen().size(), 1u) << c.source;
+    EXPECT_EQ(script.seen()[0].title, "Confirm File Overwrite") << c.source;
+    EXPECT_EQ(test::FileNamesIn(dir.path()), (std::vector<std::string>{in.filename(), out.filename()})) << c.source;
+    Click(*w, ids::kExitButton);
+    ConversionSettings stored;
+    ASSERT_EQ(LoadSettings(DefaultSettingsPath(), stored), SettingsLoadResult::Loaded);
+    EXPECT_EQ(stored.FileNames.Folder, c.output.parent_path().string()) << c.source;
+  }
+}
+
+// Typing in a box that shows such a name changes what was typed, and keeps the bytes of the rest.
+TEST_F(MainDialogTest, AnEditedNameKeepsTheBytesOfWhatWasNotEdited) {
+  Image("in/a.png");
+  const fs::path out = dir / "o\xE9ut";
+  fs::create_directories(out);
+  fs::create_directories(DefaultSettingsPath().parent_path());
+  test::WriteText(DefaultSettingsPath(),
+                  "[Resize]\nEnableResize=0\n[File Names]\nPrefix=\xE9_\nFolder=" + out.string() + "\n");
+  auto w = Open();
+  w->show();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  auto* folder = Get<QLineEdit>(*w, ids::kFolderBox);
+  folder->setFocus();
+  QTest::keyClick(folder, Qt::Key_End);
+  QTest::keyClicks(folder, "/small");
+  auto* prefix = Get<QLineEdit>(*w, ids::kPrefixBox);
+  prefix->setFocus();
+  QTest::keyClick(prefix, Qt::Key_Home);
+  QTest::sendKeyEvent(QTest::Click, prefix, Qt::Key_Eacute, QString::fromUtf8("\xC3\xA9"), Qt::NoModifier);
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  EXPECT_EQ(test::FileNamesIn(out / "small"), std::vector<std::string>{"\xC3\xA9\xE9_a.jpg"});
+  EXPECT_EQ(test::FileNamesIn(dir.path()), (std::vector<std::string>{"in", out.filename()}));
 }
 
 // A crash later in the session loses nothing: the default settings file follows a change shortly,

@@ -91,12 +91,4 @@ inline std::string ImageSizeOf(const std::filesystem::path& path) {
   return std::to_string(image.columns()) + "x" + std::to_string(image.rows());
 }
 
-// Names of the files directly in a folder, sorted.
-inline std::vector<std::string> FileNamesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace kolvane::test
