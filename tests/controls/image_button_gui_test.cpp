@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolTip>
 
 #include <memory>
+#include <vector>
 
 #include "controls/button_tooltip.h"
 #include "controls/image_button.h"
@@ -162,24 +166,34 @@ TEST_F(ImageButtonTest, ADoubleClickClicksTwice) {
   }
 }
 
+// The repeats wait for the keyboard's repeat delay, then come at its repeat rate. Only lower bounds
+// are checked: a loaded machine makes timers late, never early (a coarse timer may fire up to 5%
+// early).
 TEST_F(ImageButtonTest, ARepeatingButtonClicksOnPressThenWhileHeldButNotOnRelease) {
   ImageButton* button = MakeButton(IBS_IMAGE | IBS_REPEAT);
-  QSignalSpy clicks(button, &QAbstractButton::clicked);
+  QElapsedTimer held;
+  std::vector<qint64> clickedAt;
+  QObject::connect(button, &QAbstractButton::clicked, [&] { clickedAt.push_back(held.elapsed()); });
+  held.start();
   QTest::mousePress(button, Qt::LeftButton, {}, kMainPart);
-  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_EQ(clickedAt.size(), 1u);
   // Repeats go on wherever the pointer is while the button is held.
   QTest::mouseMove(button, kOutside);
-  ASSERT_EVENTUALLY(clicks.count() >= 4);
+  ASSERT_EVENTUALLY(clickedAt.size() >= 4);
   QTest::mouseRelease(button, Qt::LeftButton, {}, kMainPart);
-  const int atRelease = clicks.count();
+  const std::size_t atRelease = clickedAt.size();
+  QSignalSpy clicks(button, &QAbstractButton::clicked);
   EXPECT_FALSE(clicks.wait(3 * ImageButton::RepeatIntervalMs() + ImageButton::RepeatDelayMs()));
-  EXPECT_EQ(clicks.count(), atRelease);
-}
+  EXPECT_EQ(clickedAt.size(), atRelease);
 
-TEST_F(ImageButtonTest, RepeatTimingComesFromTheKeyboardSettings) {
-  EXPECT_GT(ImageButton::RepeatDelayMs(), 0);
-  EXPECT_GT(ImageButton::RepeatIntervalMs(), 0);
-  EXPECT_LE(ImageButton::RepeatIntervalMs(), ImageButton::RepeatDelayMs());
+  constexpr double kEarliest = 0.9;
+  EXPECT_GE(clickedAt[1] - clickedAt[0], kEarliest * ImageButton::RepeatDelayMs());
+  for (std::size_t i = 2; i < atRelease; ++i)
+    EXPECT_GE(clickedAt[i] - clickedAt[i - 1], kEarliest * ImageButton::RepeatIntervalMs()) << i;
+  const int rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();  // repeats per second
+  if (rate > 0) {
+    EXPECT_EQ(ImageButton::RepeatIntervalMs(), 1000 / rate);
+  }
 }
 
 TEST_F(ImageButtonTest, ToggleFlipsOnEachClickAndCheckOnlyOnRequest) {
