@@ -9,12 +9,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace kolvane {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr char32_t kReplacement = 0xFFFD;
 // The bytes a box was given, kept as a property of the box.
@@ -79,6 +82,33 @@ bool IsCharacterBoundary(const QString& text, qsizetype i) {
   return i <= 0 || i >= text.size() || !text[i].isLowSurrogate();
 }
 
+// `bytes` as shown, then edited into `now`: the bytes of what is left as shown at the start and at
+// the end, cut between characters, and what is new encoded as typed.
+std::string BytesAfterEditing(const std::string& bytes, const QString& now) {
+  const Decoded shown = Decode(bytes);
+  if (now == shown.text) return bytes;
+  const qsizetype longest = std::min(now.size(), shown.text.size());
+  qsizetype head = 0;
+  while (head < longest && now[head] == shown.text[head]) ++head;
+  while (!IsCharacterBoundary(shown.text, head)) --head;
+  qsizetype tail = 0;
+  while (tail < longest - head && now[now.size() - 1 - tail] == shown.text[shown.text.size() - 1 - tail]) ++tail;
+  while (!IsCharacterBoundary(shown.text, shown.text.size() - tail)) --tail;
+  const std::size_t headEnd = shown.unitStart[head];
+  const std::size_t tailStart = shown.unitStart[shown.text.size() - tail];
+  return bytes.substr(0, headEnd) + ToBytes(now.mid(head, now.size() - head - tail)) + bytes.substr(tailStart);
+}
+
+// The name of the entry of `folder` that the toolkit shows as `shown`.
+std::optional<std::string> EntryShownAs(const fs::path& folder, const QString& shown) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (QFile::decodeName(QByteArray::fromStdString(name)) == shown) return name;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 QString FromBytes(const std::string& bytes) { return Decode(bytes).text; }
@@ -92,53 +122,31 @@ void SetBoxBytes(QLineEdit* box, const std::string& bytes) {
 
 std::string BoxBytes(const QLineEdit* box) {
   const QVariant kept = box->property(kBytesProperty);
-  const QString now = box->text();
-  if (!kept.isValid()) return ToBytes(now);
-  const std::string bytes = kept.toByteArray().toStdString();
-  const Decoded shown = Decode(bytes);
-  if (now == shown.text) return bytes;
-  // What is left as shown at the start and at the end, cut at characters.
-  const qsizetype longest = std::min(now.size(), shown.text.size());
-  qsizetype head = 0;
-  while (head < longest && now[head] == shown.text[head]) ++head;
-  while (!IsCharacterBoundary(shown.text, head)) --head;
-  qsizetype tail = 0;
-  while (tail < longest - head && now[now.size() - 1 - tail] == shown.text[shown.text.size() - 1 - tail]) ++tail;
-  while (!IsCharacterBoundary(shown.text, shown.text.size() - tail)) --tail;
-  const std::size_t headEnd = shown.unitStart[head];
-  const std::size_t tailStart = shown.unitStart[shown.text.size() - tail];
-  return bytes.substr(0, headEnd) + ToBytes(now.mid(head, now.size() - head - tail)) + bytes.substr(tailStart);
+  if (!kept.isValid()) return ToBytes(box->text());
+  return BytesAfterEditing(kept.toByteArray().toStdString(), box->text());
 }
 
 std::string PathBytes(const QString& path) {
-  namespace fs = std::filesystem;
   const QStringList names = path.split(QLatin1Char('/'));
   std::string bytes;
-  bool lookUp = true;  // the folder so far exists, so its entries can be read
+  bool lookUp = true;  // the path so far exists, so its entries can be read
   for (qsizetype i = 0; i < names.size(); ++i) {
     if (i > 0) bytes += '/';
-    const QString& name = names[i];
-    std::string found = ToBytes(name);
+    std::string name = ToBytes(names[i]);
     std::error_code error;
-    if (lookUp && !name.isEmpty() && !fs::exists(fs::path(bytes + found), error)) {
-      lookUp = false;
-      const fs::path folder = bytes.empty() ? fs::path(".") : fs::path(bytes);
-      for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        const std::string entryName = entry->path().filename().string();
-        if (QFile::decodeName(QByteArray::fromStdString(entryName)) == name) {
-          found = entryName;
-          lookUp = true;
-          break;
-        }
-      }
+    if (lookUp && !name.empty() && !fs::exists(fs::path(bytes + name), error)) {
+      const std::optional<std::string> entry = EntryShownAs(bytes.empty() ? fs::path(".") : fs::path(bytes), names[i]);
+      lookUp = entry.has_value();
+      if (entry) name = *entry;
     }
-    bytes += found;
+    bytes += name;
   }
   return bytes;
 }
 
 QUrl FileUrl(const std::string& path) {
-  return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+  const std::string absolute = fs::absolute(path).string();
+  return QUrl::fromEncoded("file://" + QByteArray::fromStdString(absolute).toPercentEncoding("/"));
 }
 
 }  // namespace kolvane
