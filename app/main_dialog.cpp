@@ -24,7 +24,6 @@
 #include "engine/ui/conversion_dialogs.h"
 #include "engine/ui/event_loop_waiter.h"
 #include "platform/config_paths.h"
-#include "platform/ui/byte_text.h"
 #include "platform/ui/window_buttons.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
@@ -231,7 +230,7 @@ void MainDialog::OnConvertButton() {
 }
 
 void MainDialog::StartConversion() {
-  ConversionDialogs dialogs(this, [this](const QString& folder) { panel_->SetOutputFolder(folder); });
+  ConversionDialogs dialogs(this, [this](const std::string& folder) { panel_->SetOutputFolder(folder); });
   activeRun_ = &dialogs;
   // The files are converted on the run engine's workers; this thread handles events meanwhile.
   EventLoopWaiter waiter;
@@ -266,15 +265,15 @@ void MainDialog::Exit() {
 }
 
 void MainDialog::SaveSettingsAs() {
-  if (const std::optional<QString> file = prompts_->ChooseSettingsFile(this, true)) panel_->Save(ToBytes(*file));
+  if (const std::optional<std::string> file = prompts_->ChooseSettingsFile(this, true)) panel_->Save(*file);
 }
 
 void MainDialog::LoadSettingsFrom() {
-  if (const std::optional<QString> file = prompts_->ChooseSettingsFile(this, false)) panel_->Load(ToBytes(*file));
+  if (const std::optional<std::string> file = prompts_->ChooseSettingsFile(this, false)) panel_->Load(*file);
 }
 
 void MainDialog::ChooseOutputFolder() {
-  if (const std::optional<QString> folder = prompts_->ChooseOutputFolder(this)) panel_->SetOutputFolder(*folder);
+  if (const std::optional<std::string> folder = prompts_->ChooseOutputFolder(this)) panel_->SetOutputFolder(*folder);
 }
 
 void MainDialog::ShowJpegSettings() {

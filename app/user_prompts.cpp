@@ -2,12 +2,12 @@
 
 #include <QColorDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 
 #include "platform/config_paths.h"
+#include "platform/ui/byte_text.h"
 
 namespace kolvane {
 
@@ -24,7 +24,7 @@ const char* const kFolderStatusName = "folderStatus";
 
 std::unique_ptr<QFileDialog> MakeSettingsFileDialog(QWidget* owner, bool forSaving) {
   // A folder that does not exist would be read as a folder and a file name.
-  const QString folder = QFile::decodeName(EnsureSettingsFolder().c_str());
+  const QString folder = FromBytes(EnsureSettingsFolder().string());
   auto dialog = std::make_unique<QFileDialog>(owner, forSaving ? kSaveTitle : kOpenTitle, folder, kSettingsFilter);
   dialog->setDefaultSuffix(kSettingsSuffix);
   dialog->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -35,10 +35,10 @@ std::unique_ptr<QFileDialog> MakeSettingsFileDialog(QWidget* owner, bool forSavi
   return dialog;
 }
 
-std::optional<QString> DesktopPrompts::ChooseSettingsFile(QWidget* owner, bool forSaving) {
+std::optional<std::string> DesktopPrompts::ChooseSettingsFile(QWidget* owner, bool forSaving) {
   const std::unique_ptr<QFileDialog> dialog = MakeSettingsFileDialog(owner, forSaving);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-  return dialog->selectedFiles().front();
+  return PathBytes(dialog->selectedFiles().front());
 }
 
 std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner) {
@@ -54,26 +54,25 @@ std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner) {
   if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
     grid->addWidget(status, grid->rowCount(), 0, 1, grid->columnCount());
   }
-  // The chosen folder, or the open one while none is chosen.
+  // The folder picked in the list, or the one just opened. The signals carry the path: when a
+  // folder is opened, the dialog's selection still names the one it was opened from.
   QFileDialog* shown = dialog.get();
-  auto showChosen = [shown, status] {
-    const QStringList chosen = shown->selectedFiles();
-    const QString path = chosen.isEmpty() ? shown->directory().absolutePath() : chosen.front();
-    status->setText(QDir::toNativeSeparators(path));
+  auto showFolder = [shown, status](const QString& path) {
+    status->setText(QDir::toNativeSeparators(path.isEmpty() ? shown->directory().absolutePath() : path));
   };
-  QObject::connect(shown, &QFileDialog::currentChanged, status, showChosen);
-  QObject::connect(shown, &QFileDialog::directoryEntered, status, showChosen);
+  QObject::connect(shown, &QFileDialog::currentChanged, status, showFolder);
+  QObject::connect(shown, &QFileDialog::directoryEntered, status, showFolder);
   return dialog;
 }
 
 QLabel* FolderStatusLine(const QFileDialog& dialog) { return dialog.findChild<QLabel*>(kFolderStatusName); }
 
-std::optional<QString> DesktopPrompts::ChooseOutputFolder(QWidget* owner) {
+std::optional<std::string> DesktopPrompts::ChooseOutputFolder(QWidget* owner) {
   const std::unique_ptr<QFileDialog> dialog = MakeOutputFolderDialog(owner);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   const QString folder = dialog->selectedFiles().front();
   if (folder.isEmpty()) return std::nullopt;
-  return folder;
+  return PathBytes(folder);
 }
 
 std::optional<ColorRef> DesktopPrompts::ChooseColour(QWidget* owner, ColorRef current) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "settings/conversion_settings.h"
 
@@ -18,10 +19,10 @@ namespace kolvane {
 class UserPrompts {
  public:
   virtual ~UserPrompts() = default;
-  // A settings file to write (`forSaving`) or to read; nullopt when cancelled.
-  virtual std::optional<QString> ChooseSettingsFile(QWidget* owner, bool forSaving) = 0;
+  // A settings file to write (`forSaving`) or to read; nullopt when cancelled. Paths are in bytes.
+  virtual std::optional<std::string> ChooseSettingsFile(QWidget* owner, bool forSaving) = 0;
   // The output folder; nullopt when cancelled or when the choice has no file-system path.
-  virtual std::optional<QString> ChooseOutputFolder(QWidget* owner) = 0;
+  virtual std::optional<std::string> ChooseOutputFolder(QWidget* owner) = 0;
   virtual std::optional<ColorRef> ChooseColour(QWidget* owner, ColorRef current) = 0;
 };
 
@@ -38,8 +39,8 @@ QLabel* FolderStatusLine(const QFileDialog& dialog);
 // The desktop's own file, folder and colour dialogs.
 class DesktopPrompts : public UserPrompts {
  public:
-  std::optional<QString> ChooseSettingsFile(QWidget* owner, bool forSaving) override;
-  std::optional<QString> ChooseOutputFolder(QWidget* owner) override;
+  std::optional<std::string> ChooseSettingsFile(QWidget* owner, bool forSaving) override;
+  std::optional<std::string> ChooseOutputFolder(QWidget* owner) override;
   std::optional<ColorRef> ChooseColour(QWidget* owner, ColorRef current) override;
 };
 

@@ -6,7 +6,6 @@
 
 #include "engine/ui/overwrite_dialog.h"
 #include "engine/ui/run_summary_dialog.h"
-#include "platform/ui/byte_text.h"
 #include "platform/ui/desktop_services.h"
 
 namespace kolvane {
@@ -44,7 +43,7 @@ bool ConversionDialogs::ConfirmCreateFolder(const std::string& /*folder*/) {
 }
 
 void ConversionDialogs::OutputFolderChosen(const std::string& folder) {
-  if (showOutputFolder_) showOutputFolder_(FromBytes(folder));
+  if (showOutputFolder_) showOutputFolder_(folder);
 }
 
 void ConversionDialogs::SetFileCount(std::uint64_t count) {
@@ -81,7 +80,7 @@ void ConversionDialogs::FileUnreadable(const std::string& input, const std::stri
   outcomes_.Unreadable(input, reason);
 }
 
-void ConversionDialogs::ExploreFolder(const std::string& folder) { Desktop().Explore(FromBytes(folder)); }
+void ConversionDialogs::ExploreFolder(const std::string& folder) { Desktop().Explore(folder); }
 
 QWidget* ConversionDialogs::RunWindow() const {
   if (progress_ && progress_->isVisible()) return progress_.data();

@@ -20,8 +20,8 @@ namespace kolvane {
 // it goes and the run left files out, the run's summary window opens.
 class ConversionDialogs : public ConversionObserver {
  public:
-  // Writes the folder the run uses into the output folder box.
-  using ShowOutputFolder = std::function<void(const QString& folder)>;
+  // Writes the folder the run uses (its path in bytes) into the output folder box.
+  using ShowOutputFolder = std::function<void(const std::string& folder)>;
 
   // `mainWindow` owns the progress window and the questions asked before the first file.
   ConversionDialogs(QWidget* mainWindow, ShowOutputFolder showOutputFolder);

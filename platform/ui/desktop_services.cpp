@@ -3,13 +3,15 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "platform/ui/byte_text.h"
+
 namespace kolvane {
 
 namespace {
 
 class SystemDesktopServices : public DesktopServices {
  public:
-  void Explore(const QString& folder) override { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
+  void Explore(const std::string& folder) override { QDesktopServices::openUrl(FileUrl(folder)); }
   void Open(const QString& address) override { QDesktopServices::openUrl(QUrl(address)); }
 };
 

@@ -4,13 +4,15 @@
 
 #include <QString>
 
+#include <string>
+
 namespace kolvane {
 
 class DesktopServices {
  public:
   virtual ~DesktopServices() = default;
-  // Shows a folder in the file manager.
-  virtual void Explore(const QString& folder) = 0;
+  // Shows a folder, given by the bytes of its path, in the file manager.
+  virtual void Explore(const std::string& folder) = 0;
   // Opens an address (web page, "mailto:") in its program.
   virtual void Open(const QString& address) = 0;
 };

@@ -185,10 +185,10 @@ ConversionSettings SettingsPanel::Read() const {
   s.Image.Saturation = sliders_[1]->value();
   s.Image.Lightness = sliders_[2]->value();
   s.Rotate = rotate_->currentIndex();
-  s.FileNames.Prefix = ToBytes(prefix_->text());
+  s.FileNames.Prefix = BoxBytes(prefix_);
   s.FileNames.Name = name_->currentIndex();
-  s.FileNames.Suffix = ToBytes(suffix_->text());
-  s.FileNames.Folder = ToBytes(folder_->text());
+  s.FileNames.Suffix = BoxBytes(suffix_);
+  s.FileNames.Folder = BoxBytes(folder_);
   s.FileNames.ExploreFiles = exploreFiles_->isChecked();
   return s;
 }
@@ -209,10 +209,10 @@ void SettingsPanel::Fill(const ConversionSettings& s) {
   ShowBorderColour();
   threeD_->setChecked(s.Border.ThreeD);
   SelectEntry(rotate_, s.Rotate);
-  prefix_->setText(FromBytes(s.FileNames.Prefix));
+  SetBoxBytes(prefix_, s.FileNames.Prefix);
   SelectEntry(name_, s.FileNames.Name);
-  suffix_->setText(FromBytes(s.FileNames.Suffix));
-  folder_->setText(FromBytes(s.FileNames.Folder));
+  SetBoxBytes(suffix_, s.FileNames.Suffix);
+  SetBoxBytes(folder_, s.FileNames.Folder);
   exploreFiles_->setChecked(s.FileNames.ExploreFiles);
   // The slider holds a file's value within its range; the box shows the value as read.
   const int values[3] = {s.Image.Hue, s.Image.Saturation, s.Image.Lightness};
@@ -281,8 +281,7 @@ void SettingsPanel::EnableTransformControls(bool enabled) {
   rotateGroup_->setEnabled(enabled);
 }
 
-QString SettingsPanel::OutputFolder() const { return folder_->text(); }
-void SettingsPanel::SetOutputFolder(const QString& folder) { folder_->setText(folder); }
+void SettingsPanel::SetOutputFolder(const std::string& folder) { SetBoxBytes(folder_, folder); }
 
 void SettingsPanel::SetRadio(QRadioButton* radio, bool on) { radio->setChecked(on); }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/transform_pipeline.h"
 #include "platform/ui/dialog_builder.h"
@@ -59,8 +60,8 @@ class SettingsPanel : public QObject {
   bool SuppressUpdates() const { return suppressUpdates_; }
   void ClearSuppressUpdates() { suppressUpdates_ = false; }
 
-  QString OutputFolder() const;
-  void SetOutputFolder(const QString& folder);
+  // Shows a folder, given in bytes, in the output folder box.
+  void SetOutputFolder(const std::string& folder);
 
  signals:
   // A control that holds a stored value changed, whoever changed it.

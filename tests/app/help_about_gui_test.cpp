@@ -18,7 +18,7 @@
 #include "app/help_window.h"
 #include "app/product_info.h"
 #include "controls/link_label.h"
-#include "platform/ui/desktop_services.h"
+#include "support/recording_desktop.h"
 #include "res/resource_ids.h"
 #include "support/modal_script.h"
 
@@ -30,13 +30,6 @@ using test::ModalScript;
 const QString kHelpFolder = QStringLiteral(":/help");
 // The colour help.css gives the page titles: a page shown in it has its style sheet.
 const QColor kTitleColour(0x1b, 0x3d, 0x73);
-
-class RecordingDesktop : public DesktopServices {
- public:
-  QStringList explored, opened;
-  void Explore(const QString& folder) override { explored << folder; }
-  void Open(const QString& address) override { opened << address; }
-};
 
 QUrl PageUrl(const QString& name) { return QUrl(QStringLiteral("qrc:/help/") + name); }
 
@@ -88,13 +81,11 @@ QPoint LinkPosition(QTextBrowser* browser, const QString& href) {
 class HelpAboutTest : public testing::Test {
  protected:
   HelpAboutTest() {
-    SetDesktopServices(&desktop);
     owner.setGeometry(100, 100, 700, 500);
     owner.show();
   }
-  ~HelpAboutTest() override { SetDesktopServices(nullptr); }
 
-  RecordingDesktop desktop;
+  test::RecordingDesktop desktop;
   QWidget owner;
 };
 

@@ -11,12 +11,16 @@
 #include <QSlider>
 #include <QTest>
 
+#include <functional>
+
 #include "app/main_dialog.h"
 #include "app/preview_presenter.h"
+#include "engine/file_converter.h"
 #include "platform/config_paths.h"
-#include "platform/ui/desktop_services.h"
+#include "support/recording_desktop.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
+#include "support/gui_wait.h"
 #include "support/modal_script.h"
 #include "support/test_support.h"
 
@@ -28,18 +32,11 @@ using test::ModalScript;
 
 class ScriptedPrompts : public UserPrompts {
  public:
-  std::optional<QString> file, folder;
+  std::optional<std::string> file, folder;
   std::optional<ColorRef> colour;
-  std::optional<QString> ChooseSettingsFile(QWidget*, bool) override { return file; }
-  std::optional<QString> ChooseOutputFolder(QWidget*) override { return folder; }
+  std::optional<std::string> ChooseSettingsFile(QWidget*, bool) override { return file; }
+  std::optional<std::string> ChooseOutputFolder(QWidget*) override { return folder; }
   std::optional<ColorRef> ChooseColour(QWidget*, ColorRef) override { return colour; }
-};
-
-class RecordingDesktop : public DesktopServices {
- public:
-  QStringList explored, opened;
-  void Explore(const QString& folder) override { explored << folder; }
-  void Open(const QString& address) override { opened << address; }
 };
 
 class MainDialogTest : public testing::Test {
@@ -47,9 +44,7 @@ class MainDialogTest : public testing::Test {
   MainDialogTest() {
     fs::remove(DefaultSettingsPath());
     QSettings().clear();
-    SetDesktopServices(&desktop);
   }
-  ~MainDialogTest() override { SetDesktopServices(nullptr); }
 
   std::unique_ptr<MainDialog> Open() { return std::make_unique<MainDialog>(&prompts); }
 
@@ -65,9 +60,29 @@ class MainDialogTest : public testing::Test {
     box->selectAll();
     QTest::keyClicks(box, text);
   }
+  // Sets the JPEG parameters as the user does: in the JPEG dialog, confirmed with its Ok.
+  static void ChooseJpegParameters(MainDialog& w, const JpegParameters& chosen) {
+    ModalScript script;
+    script.Then([chosen](QWidget* dialog) {
+      auto type = [dialog](int id, int value) {
+        auto* box = dialog->findChild<QLineEdit*>(ControlObjectName(id));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(value));
+      };
+      type(ids::kJpegQualityBox, chosen.Compress);
+      type(ids::kJpegSmoothingBox, chosen.Smooth);
+      auto* huffman = dialog->findChild<QCheckBox*>(ControlObjectName(ids::kJpegOptimizeHuffman));
+      if (huffman->isChecked() != chosen.OptimizeHuffman) QTest::mouseClick(huffman, Qt::LeftButton);
+      ModalScript::ClickId(ids::kJpegOk)(dialog);
+    });
+    Click(w, ids::kJpegSettingsButton);
+    ASSERT_EQ(script.Remaining(), 0u);
+  }
+  static QImage Shown(MainDialog& w) { return Get<QLabel>(w, ids::kPreviewBox)->pixmap().toImage(); }
   // Waits until the newest preview request has been answered.
   static bool PreviewSettled(MainDialog& w) {
-    return QTest::qWaitFor([&] { return !w.Preview().Waiting(); }, kPreviewWaitMs);
+    return test::WaitUntil([&] { return !w.Preview().Waiting(); }, kPreviewWaitMs);
   }
   static constexpr int kPreviewWaitMs = 60000;
 
@@ -80,7 +95,7 @@ class MainDialogTest : public testing::Test {
 
   test::TempDir dir;
   ScriptedPrompts prompts;
-  RecordingDesktop desktop;
+  test::RecordingDesktop desktop;
 };
 
 TEST_F(MainDialogTest, EnablingRulesFollowTheCheckBoxesAndModes) {
@@ -139,14 +154,17 @@ TEST_F(MainDialogTest, SlidersAndTheirBoxesStayInStep) {
   ASSERT_TRUE(w->HasCurrentImage());
   Type(*w, ids::kSaturationBox, "-40");
   EXPECT_EQ(Get<QSlider>(*w, ids::kSaturationSlider)->value(), 60);
-  // Moving one slider rewrites all three boxes from their sliders.
-  Get<QLineEdit>(*w, ids::kHueBox)->setText("55");
-  Get<QSlider>(*w, ids::kLightnessSlider)->triggerAction(QSlider::SliderPageStepAdd);
-  EXPECT_EQ(Get<QLineEdit>(*w, ids::kHueBox)->text(), QString::number(Get<QSlider>(*w, ids::kHueSlider)->value() - 100));
+  // Moving one slider rewrites all three boxes from their sliders: a box holding more than its
+  // slider can take shows the slider's value again.
+  Type(*w, ids::kHueBox, "150");
+  ASSERT_EQ(Get<QSlider>(*w, ids::kHueSlider)->value(), 200);
+  auto* lightness = Get<QSlider>(*w, ids::kLightnessSlider);
+  lightness->triggerAction(QSlider::SliderPageStepAdd);
+  ASSERT_GT(lightness->value(), 100);
+  EXPECT_EQ(Get<QLineEdit>(*w, ids::kHueBox)->text(), "100");
   EXPECT_EQ(Get<QLineEdit>(*w, ids::kSaturationBox)->text(), "-40");
-  EXPECT_EQ(Get<QLineEdit>(*w, ids::kLightnessBox)->text(),
-            QString::number(Get<QSlider>(*w, ids::kLightnessSlider)->value() - 100));
-  EXPECT_EQ(w->CurrentSettings().Image.Lightness, Get<QSlider>(*w, ids::kLightnessSlider)->value());
+  EXPECT_EQ(Get<QLineEdit>(*w, ids::kLightnessBox)->text(), QString::number(lightness->value() - 100));
+  EXPECT_EQ(w->CurrentSettings().Image.Lightness, lightness->value());
 }
 
 TEST_F(MainDialogTest, AnUnreadableFileShowsItsMarkAndDisablesTheTransformControls) {
@@ -192,7 +210,7 @@ TEST_F(MainDialogTest, ALargePreviewLoadsWhileTheWindowWorksAndAnOvertakenOneIsN
   QSignalSpy drawn(&w->Preview(), &PreviewPresenter::Drawn);
   w->OnFileFocused(large);
   // The busy mark comes from a timer of this thread: events are handled while the picture loads.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return preview->cursor().shape() == Qt::BusyCursor; }, kPreviewWaitMs));
+  ASSERT_TRUE(test::WaitUntil([&] { return preview->cursor().shape() == Qt::BusyCursor; }, kPreviewWaitMs));
   EXPECT_TRUE(w->Preview().Waiting());
   w->OnFileFocused(small);
   ASSERT_TRUE(PreviewSettled(*w));
@@ -220,6 +238,38 @@ TEST_F(MainDialogTest, ASettingsChangeRedrawsFromTheKeptStages) {
   EXPECT_TRUE(w->HasCurrentImage());
 }
 
+// Each change redraws the preview as a fresh load with the new settings would draw it.
+TEST_F(MainDialogTest, AChangeRedrawsThePreviewFromTheStageItAffects) {
+  const std::string photo = Image("wide.png", 400, 100);
+  auto w = Open();
+  w->show();
+  Click(*w, ids::kResizeCheck);
+  Click(*w, ids::kWidthCheck);
+  Click(*w, ids::kBorderCheck);
+  w->OnFileFocused(photo);
+  ASSERT_TRUE(PreviewSettled(*w));
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+  } cases[] = {
+      {"resize width typed", [&] { Type(*w, ids::kWidthBox, "120"); }},
+      {"border width typed", [&] { Type(*w, ids::kBorderWidthBox, "9"); }},
+      {"3-D border ticked", [&] { Click(*w, ids::kThreeDCheck); }},
+      {"rotation chosen", [&] { QTest::keyClick(w->Control(ids::kRotateList), Qt::Key_Down); }},
+      {"hue typed", [&] { Type(*w, ids::kHueBox, "-60"); }},
+  };
+  for (const Case& c : cases) {
+    const QImage before = Shown(*w);
+    c.make();
+    ASSERT_TRUE(PreviewSettled(*w)) << c.change;
+    const QImage redrawn = Shown(*w);
+    EXPECT_NE(redrawn, before) << c.change;
+    w->OnFileFocused(photo);
+    ASSERT_TRUE(PreviewSettled(*w)) << c.change;
+    EXPECT_EQ(redrawn, Shown(*w)) << c.change;
+  }
+}
+
 TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   auto w = Open();
   Click(*w, ids::kResizeCheck);
@@ -235,11 +285,12 @@ TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   Click(*w, ids::kColourButton);
   const ConversionSettings saved = w->CurrentSettings();
 
-  prompts.file = QString::fromStdString((dir / "mine.atg").string());
+  prompts.file = (dir / "mine\xE9.atg").string();  // a Latin-1 name
   Click(*w, ids::kSaveButton);
   Click(*w, ids::kResetButton);
   EXPECT_NE(w->CurrentSettings(), saved);
   Click(*w, ids::kLoadButton);
+  EXPECT_TRUE(fs::exists(*prompts.file));
   EXPECT_EQ(w->CurrentSettings(), saved);
   EXPECT_EQ(w->CurrentSettings().Border.Color, MakeColorRef(10, 20, 30));
 }
@@ -249,12 +300,38 @@ TEST_F(MainDialogTest, ResetKeepsTheFolderExploreFilesAndJpegParameters) {
   Type(*w, ids::kFolderBox, "/tmp/out");
   Click(*w, ids::kExploreFilesCheck);
   Type(*w, ids::kPrefixBox, "x");
+  const JpegParameters chosen{40, 30, false};
+  ChooseJpegParameters(*w, chosen);
+  ASSERT_EQ(w->Jpeg(), chosen);
   Click(*w, ids::kResetButton);
   const ConversionSettings s = w->CurrentSettings();
   EXPECT_EQ(s.FileNames.Folder, "/tmp/out");
   EXPECT_TRUE(s.FileNames.ExploreFiles);
   EXPECT_EQ(s.FileNames.Prefix, "");
-  EXPECT_EQ(w->Jpeg(), JpegParameters{});
+  EXPECT_EQ(w->Jpeg(), chosen);
+  EXPECT_EQ(LoadJpegSettings(DefaultSettingsPath()), std::optional(chosen));
+}
+
+// What the JPEG dialog's Ok sets is what the window's next run encodes with: the output is the
+// one these parameters give, and each of them changes the bytes.
+TEST_F(MainDialogTest, TheRunEncodesWithTheParametersOfTheJpegDialog) {
+  const std::string input = Image("in/a.png");
+  const JpegParameters chosen{40, 30, false};
+  auto encoded = [&](const JpegParameters& jpeg) { return ConvertToJpeg(input, ConversionSettings{}, jpeg).bytes; };
+  const JpegParameters before;
+  for (JpegParameters oneAsBefore : {JpegParameters{before.Compress, chosen.Smooth, chosen.OptimizeHuffman},
+                                     JpegParameters{chosen.Compress, before.Smooth, chosen.OptimizeHuffman},
+                                     JpegParameters{chosen.Compress, chosen.Smooth, before.OptimizeHuffman}}) {
+    ASSERT_NE(encoded(oneAsBefore), encoded(chosen));
+  }
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  ChooseJpegParameters(*w, chosen);
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  EXPECT_EQ(test::ReadText(dir / "out" / "a.jpg"), encoded(chosen));
 }
 
 TEST_F(MainDialogTest, ViewSettingsAndJpegParametersSurviveARestart) {
@@ -318,7 +395,7 @@ TEST_F(MainDialogTest, ConvertMenuSetsTheCaptionAndAClickRepeatsIt) {
   EXPECT_EQ(script.seen()[0].text, "The output folder does not exist. Do you want to create it?");
   EXPECT_TRUE(fs::exists(dir / "out" / "a.jpg"));
   EXPECT_TRUE(fs::exists(dir / "out" / "b.jpg"));
-  EXPECT_EQ(desktop.explored, QStringList{QString::fromStdString((dir / "out").string())});
+  EXPECT_EQ(desktop.explored, std::vector<std::string>{(dir / "out").string()});
 
   // A plain click repeats "Convert All": the outputs exist now, so each is asked about.
   script.Then(ModalScript::ClickId(ids::kOverwriteNoToAll));
@@ -386,6 +463,43 @@ TEST_F(MainDialogTest, NoSecondRunStartsAndClosingStopsTheRunFirst) {
   EXPECT_EQ(test::ReadText(dir / "out" / "3.jpg"), "old");
 }
 
+// Enter in a box converts, as the Convert button does, with what the box holds now.
+TEST_F(MainDialogTest, EnterConvertsWithTheTextJustTyped) {
+  Image("in/a.png");
+  auto w = Open();
+  w->show();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  fs::create_directories(dir / "out");
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  ASSERT_TRUE(fs::exists(dir / "out" / "a.jpg"));
+  Type(*w, ids::kPrefixBox, "web_");
+  QTest::keyClick(w->Control(ids::kPrefixBox), Qt::Key_Return);
+  EXPECT_TRUE(fs::exists(dir / "out" / "web_a.jpg"));
+}
+
+// The naming is checked again for each file: a prefix that leaves the output folder, typed while
+// the run waits at a question, converts nothing more.
+TEST_F(MainDialogTest, APrefixChangedToLeaveTheOutputFolderDuringARunEndsIt) {
+  constexpr int kFiles = 10;
+  for (int i = 1; i <= kFiles; ++i) Image("in/" + std::to_string(i) + ".png", 16, 16);
+  fs::create_directories(dir / "in" / "out");
+  test::WriteText(dir / "in" / "out" / "1.jpg", "old");
+  auto w = Open();
+  w->show();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "in" / "out").string()));
+  ModalScript script;
+  script.Then([&](QWidget* question) {
+    Type(*w, ids::kPrefixBox, "../");
+    ModalScript::ClickId(ids::kOverwriteYes)(question);
+  });
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  ASSERT_EQ(script.Remaining(), 0u);
+  EXPECT_NE(test::ReadText(dir / "in" / "out" / "1.jpg"), "old");
+  for (int i = 1; i <= kFiles; ++i) EXPECT_FALSE(fs::exists(dir / "in" / (std::to_string(i) + ".jpg"))) << i;
+}
+
 // "webout" typed into the folder box is a folder beside the pictures, not in the program's
 // working folder, and the desktop is handed its whole path.
 TEST_F(MainDialogTest, ARelativeOutputFolderIsInTheBrowsedFolder) {
@@ -399,7 +513,7 @@ TEST_F(MainDialogTest, ARelativeOutputFolderIsInTheBrowsedFolder) {
   w->OnConvertCommand(ids::kCommandConvertAll);
   EXPECT_TRUE(fs::exists(dir / "in" / "webout" / "a.jpg"));
   EXPECT_FALSE(fs::exists(fs::current_path() / "webout"));
-  EXPECT_EQ(desktop.explored, QStringList{QString::fromStdString((dir / "in" / "webout").string())});
+  EXPECT_EQ(desktop.explored, std::vector<std::string>{(dir / "in" / "webout").string()});
 }
 
 TEST_F(MainDialogTest, ConvertSelectionWithNothingSelectedSaysSo) {
@@ -415,6 +529,91 @@ TEST_F(MainDialogTest, ConvertSelectionWithNothingSelectedSaysSo) {
   EXPECT_FALSE(fs::exists(dir / "out"));  // not even the output folder was asked about
 }
 
+// A folder named in Latin-1 (as on old archives and cameras' cards) shows its bytes as U+FFFD, but
+// the run writes into the folder itself, asks no question about creating another, and the settings
+// file gets the bytes back: wherever the output folder came from.
+TEST_F(MainDialogTest, AnOutputFolderWhoseNameIsNotUtf8IsUsedAsItIs) {
+  const fs::path in = dir / "in\xE9";
+  const fs::path out = dir / "o\xE9ut";
+  Image("in\xE9/a.png");
+  fs::create_directories(out);
+  struct Case {
+    const char* source;
+    std::function<void(MainDialog&)> choose;
+    fs::path output;
+  } cases[] = {
+      // The stored prefix and suffix are not UTF-8 either.
+      {"settings file", [](MainDialog&) {}, out / "\xE9_a_\xFC.jpg"},
+      {"folder chooser",
+       [&](MainDialog& w) {
+         prompts.folder = out.string();
+         Click(w, ids::kFolderChooser);
+       },
+       out / "a.jpg"},
+      {"browsed folder", [](MainDialog&) {}, in / "a.jpg"},  // the box is empty: the run shows it
+  };
+  // Whatever is asked, the answer is Cancel.
+  const ModalScript::Step cancel = [](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Cancel)->click();
+    else ModalScript::ClickId(ids::kOverwriteCancel)(modal);
+  };
+  fs::create_directories(DefaultSettingsPath().parent_path());
+  for (const Case& c : cases) {
+    fs::remove(DefaultSettingsPath());
+    fs::remove(in / "a.jpg");
+    fs::remove_all(out);
+    fs::create_directories(out);
+    if (c.source == std::string("settings file")) {
+      test::WriteText(DefaultSettingsPath(), "[Resize]\nEnableResize=0\n[File Names]\nPrefix=\xE9_\nSuffix=_\xFC\nFolder=" +
+                                                 out.string() + "\n");
+    }
+    auto w = Open();
+    w->OnFolderSelected(in.string(), in.string());
+    c.choose(*w);
+    ModalScript script;
+    script.Then(cancel).Then(cancel);
+    w->OnConvertCommand(ids::kCommandConvertAll);
+    EXPECT_TRUE(script.seen().empty()) << c.source;
+    EXPECT_TRUE(fs::exists(c.output)) << c.source;
+    EXPECT_TRUE(Get<QLineEdit>(*w, ids::kFolderBox)->text().contains(QChar(0xFFFD))) << c.source;
+    // Again: the output is there now, and that is all there is to ask.
+    w->OnConvertCommand(ids::kCommandConvertAll);
+    ASSERT_EQ(script.seen().size(), 1u) << c.source;
+    EXPECT_EQ(script.seen()[0].title, "Confirm File Overwrite") << c.source;
+    EXPECT_EQ(test::FileNamesIn(dir.path()), (std::vector<std::string>{in.filename(), out.filename()})) << c.source;
+    Click(*w, ids::kExitButton);
+    ConversionSettings stored;
+    ASSERT_EQ(LoadSettings(DefaultSettingsPath(), stored), SettingsLoadResult::Loaded);
+    EXPECT_EQ(stored.FileNames.Folder, c.output.parent_path().string()) << c.source;
+  }
+}
+
+// Typing in a box that shows such a name changes what was typed, and keeps the bytes of the rest.
+TEST_F(MainDialogTest, AnEditedNameKeepsTheBytesOfWhatWasNotEdited) {
+  Image("in/a.png");
+  const fs::path out = dir / "o\xE9ut";
+  fs::create_directories(out);
+  fs::create_directories(DefaultSettingsPath().parent_path());
+  test::WriteText(DefaultSettingsPath(),
+                  "[Resize]\nEnableResize=0\n[File Names]\nPrefix=\xE9_\nFolder=" + out.string() + "\n");
+  auto w = Open();
+  w->show();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  auto* folder = Get<QLineEdit>(*w, ids::kFolderBox);
+  folder->setFocus();
+  QTest::keyClick(folder, Qt::Key_End);
+  QTest::keyClicks(folder, "/small");
+  auto* prefix = Get<QLineEdit>(*w, ids::kPrefixBox);
+  prefix->setFocus();
+  QTest::keyClick(prefix, Qt::Key_Home);
+  QTest::sendKeyEvent(QTest::Click, prefix, Qt::Key_Eacute, QString::fromUtf8("\xC3\xA9"), Qt::NoModifier);
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  EXPECT_EQ(test::FileNamesIn(out / "small"), std::vector<std::string>{"\xC3\xA9\xE9_a.jpg"});
+  EXPECT_EQ(test::FileNamesIn(dir.path()), (std::vector<std::string>{"in", out.filename()}));
+}
+
 // A crash later in the session loses nothing: the default settings file follows a change shortly,
 // whole, without waiting for the exit.
 TEST_F(MainDialogTest, SettingsAreWrittenShortlyAfterTheyChange) {
@@ -423,7 +622,7 @@ TEST_F(MainDialogTest, SettingsAreWrittenShortlyAfterTheyChange) {
   Type(*w, ids::kPrefixBox, "web_");
   Type(*w, ids::kHueBox, "-20");
   ASSERT_FALSE(fs::exists(DefaultSettingsPath()));  // not at every key stroke
-  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(DefaultSettingsPath()), 10000);
+  EXPECT_EVENTUALLY(fs::exists(DefaultSettingsPath()));
   ConversionSettings written;
   ASSERT_EQ(LoadSettings(DefaultSettingsPath(), written), SettingsLoadResult::Loaded);
   EXPECT_EQ(written.FileNames.Prefix, "web_");

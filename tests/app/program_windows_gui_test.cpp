@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "platform/config_paths.h"
 #include "platform/ui/window_buttons.h"
 #include "settings/ui/jpeg_settings_dialog.h"
+#include "support/gui_wait.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -143,12 +145,19 @@ TEST(OutputFolderDialog, StartsWithNothingChosenAndShowsTheChosenPath) {
   const QLabel* status = FolderStatusLine(*dialog);
   ASSERT_NE(status, nullptr);
 
+  // The user picks a folder in the list, then opens it.
   dialog->show();
   const QString folder = QString::fromStdString(dir.path().string());
   dialog->setDirectory(folder);
-  QTRY_COMPARE(status->text(), folder);
-  dialog->selectFile(folder + "/web pictures");
-  QTRY_COMPARE(status->text(), folder + "/web pictures");
+  auto* list = dialog->findChild<QListView*>("listView");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EVENTUALLY(list->model()->rowCount(list->rootIndex()) == 1);  // read in the background
+  const QPoint pictures = list->visualRect(list->model()->index(0, 0, list->rootIndex())).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pictures);
+  EXPECT_EQ(status->text(), folder + "/web pictures");
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, pictures);
+  EXPECT_EVENTUALLY_EQ(dialog->directory().absolutePath(), folder + "/web pictures");
+  EXPECT_EQ(status->text(), folder + "/web pictures");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "browser/folder_tree.h"
 #include "platform/config_paths.h"
 #include "res/resource_ids.h"
+#include "support/gui_wait.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -168,7 +169,7 @@ TEST_F(BrowserInMainWindowTest, AFocusedFileIsLoadedIntoThePreview) {
   EXPECT_EQ(w->CurrentFilePath(), b);
   // The preview is made off the window's thread.
   auto* preview = qobject_cast<QLabel*>(w->Control(ids::kPreviewBox));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->pixmap().isNull(); }, 60000));
+  EXPECT_TRUE(test::WaitUntil([&] { return !preview->pixmap().isNull(); }, 60000));
 }
 
 TEST_F(BrowserInMainWindowTest, ConvertSelectionConvertsTheSelectedFilesInListOrder) {

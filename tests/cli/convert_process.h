@@ -21,6 +21,7 @@ namespace kolvane::test {
 
 struct ProcessResult {
   int exitStatus = -1;  // 128 + signal when the child was killed
+  bool killed = false;  // by a signal, as opposed to ending by itself
   std::string out;
   std::string err;
 };
@@ -60,6 +61,7 @@ class ConvertProcess {
     waitpid(pid, &status, 0);
     ProcessResult result;
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.killed = WIFSIGNALED(status);
     result.out = ReadText(home_ / ".stdout");
     result.err = ReadText(home_ / ".stderr");
     return result;
@@ -87,14 +89,6 @@ inline std::string ImageSizeOf(const std::filesystem::path& path) {
   Magick::Image image;
   image.ping(path.string());
   return std::to_string(image.columns()) + "x" + std::to_string(image.rows());
-}
-
-// Names of the files directly in a folder, sorted.
-inline std::vector<std::string> FileNamesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace kolvane::test

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -120,31 +121,34 @@ TEST_F(KolvaneConvertErrors, UsageAndSettingsErrorsConvertNothing) {
   EXPECT_EQ(program.Run({}).exitStatus, 2);
 }
 
+// Ctrl-C and SIGTERM end the run by the program's own hand, with the shell's code for the signal.
 TEST_F(KolvaneConvertErrors, StopSignalFinishesTheFilesUnderWayAndLeavesNoPartialOutput) {
   constexpr int kFiles = 40;
   for (int i = 0; i < kFiles; ++i) WriteImage(MakeGradientImage(1200, 900), in / ("p" + std::to_string(i) + ".png"));
   fs::remove(in / "good.png");
 
-  const pid_t pid = program.Start({"-j", "2", "-o", out.string(), in.string()});
-  // The signal must come while the run converts: once the first output is there.
-  // (The deadline only keeps a broken program from hanging the test.)
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while ((!fs::exists(out) || fs::is_empty(out)) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  kill(pid, SIGTERM);
-  const ProcessResult r = program.Wait(pid);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    fs::remove_all(out);
+    const pid_t pid = program.Start({"-j", "2", "-o", out.string(), in.string()});
+    // The signal must come while the run converts: once the first output is there.
+    // (The deadline only keeps a broken program from hanging the test.)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((!fs::exists(out) || fs::is_empty(out)) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(pid, signal);
+    const ProcessResult r = program.Wait(pid);
 
-  ASSERT_TRUE(r.exitStatus == 128 + SIGTERM || r.exitStatus == 0) << r.exitStatus << r.err;
-  const std::vector<std::string> written = FileNamesIn(out);
-  for (const std::string& name : written) {
-    EXPECT_TRUE(name.starts_with("p") && name.ends_with(".jpg")) << name;  // no temporary file left
-    Magick::Image image;
-    EXPECT_NO_THROW(image.read((out / name).string())) << name;
-    EXPECT_EQ(ImageSizeOf(out / name), "1200x900") << name;
-  }
-  if (r.exitStatus == 128 + SIGTERM) {
-    EXPECT_LT(written.size(), std::size_t{kFiles});
+    EXPECT_FALSE(r.killed) << strsignal(signal);
+    EXPECT_EQ(r.exitStatus, 128 + signal) << strsignal(signal) << r.err;
     EXPECT_NE(r.out.find("stopped"), std::string::npos) << r.out;
+    const std::vector<std::string> written = FileNamesIn(out);
+    EXPECT_LT(written.size(), std::size_t{kFiles}) << strsignal(signal);
+    for (const std::string& name : written) {
+      EXPECT_TRUE(name.starts_with("p") && name.ends_with(".jpg")) << name;  // no temporary file left
+      Magick::Image image;
+      EXPECT_NO_THROW(image.read((out / name).string())) << name;
+      EXPECT_EQ(ImageSizeOf(out / name), "1200x900") << name;
+    }
   }
 }
 

@@ -282,6 +282,7 @@ TEST_F(KolvaneConvert, ResetLeavesTheDefaultSettingsFileUnread) {
   EXPECT_EQ(Magick::Image((out / "p.jpg").string()).quality(), 75u);
 }
 
+// Also: without --overwrite and without a terminal to ask at, an existing output is kept.
 TEST_F(KolvaneConvert, VerboseReportsEveryFile) {
   Image("a.png", 8, 8);
   Image("b.png", 8, 8);
@@ -298,6 +299,7 @@ TEST_F(KolvaneConvert, VerboseReportsEveryFile) {
         (in / "c.png").string() + ": cannot be read"}) {
     EXPECT_NE(r.err.find(line), std::string::npos) << line << "\nin:\n" << r.err;
   }
+  EXPECT_EQ(ReadText(out / "b.jpg"), "kept");
 }
 
 // A list split into shares, each share on its own machine with --index-start where it begins
@@ -370,18 +372,26 @@ TEST_F(KolvaneConvert, DryRunPrintsThePlanAndWritesNothing) {
   EXPECT_FALSE(fs::exists(temp / "new"));
 }
 
-TEST_F(KolvaneConvert, CreatesAMissingOutputFolderAndDefaultsToTheInputsFolder) {
+// Without -o the output folder is the settings' one, else the inputs' own.
+TEST_F(KolvaneConvert, CreatesAMissingOutputFolderAndDefaultsToTheSettingsFolderThenTheInputsFolder) {
   Image("a.png", 16, 16);
   Image("sub/b.png", 16, 16);
 
   const ProcessResult created = program.Run({"-o", (temp / "new/deeper").string(), (in / "a.png").string()});
   const ProcessResult beside = program.Run({(in / "sub/b.png").string()});
+  fs::create_directories(program.DefaultSettingsFile().parent_path());
+  WriteText(program.DefaultSettingsFile(),
+            "[Resize]\nEnableResize=0\n[File Names]\nFolder=" + (temp / "from settings").string() + "\n");
+  const ProcessResult stored = program.Run({(in / "a.png").string()});
 
   EXPECT_EQ(created.exitStatus, 0) << created.err;
   EXPECT_TRUE(fs::exists(temp / "new/deeper/a.jpg"));
   EXPECT_NE(created.err.find("created output folder"), std::string::npos) << created.err;
   EXPECT_EQ(beside.exitStatus, 0) << beside.err;
   EXPECT_TRUE(fs::exists(in / "sub/b.jpg"));
+  EXPECT_EQ(stored.exitStatus, 0) << stored.err;
+  EXPECT_EQ(FileNamesIn(temp / "from settings"), std::vector<std::string>{"a.jpg"});
+  EXPECT_FALSE(fs::exists(in / "a.jpg"));
 }
 
 }  // namespace

@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolTip>
 
 #include <memory>
+#include <vector>
 
 #include "controls/button_tooltip.h"
 #include "controls/image_button.h"
 #include "platform/ui/system_colours.h"
+#include "support/gui_wait.h"
 
 namespace kolvane {
 namespace {
@@ -83,7 +88,7 @@ TEST_F(ImageButtonTest, APressOnTheDropDownPartOpensTheMenuWithoutAClick) {
   QSignalSpy commands(button, &ImageButton::menuCommand);
 
   QTest::mousePress(button, Qt::LeftButton, {}, kDropDownPart);
-  QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+  ASSERT_EVENTUALLY_EQ(QApplication::activePopupWidget(), menu);
   EXPECT_EQ(button->Pressed(), ButtonPartDropDown);
   // Right-aligned under the button.
   EXPECT_EQ(menu->geometry().right() + 1, button->mapToGlobal(QPoint(button->width(), 0)).x());
@@ -91,7 +96,7 @@ TEST_F(ImageButtonTest, APressOnTheDropDownPartOpensTheMenuWithoutAClick) {
 
   QAction* convertAll = menu->actions().at(1);
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(convertAll).center());
-  QTRY_VERIFY(!menu->isVisible());
+  ASSERT_EVENTUALLY(!menu->isVisible());
   ASSERT_EQ(commands.count(), 1);
   EXPECT_EQ(commands.at(0).at(0).toInt(), 32773);
   EXPECT_EQ(clicks.count(), 0);
@@ -108,10 +113,10 @@ TEST_F(ImageButtonTest, MenuLeftOpensUnderTheLeftEdge) {
   QMenu* menu = MakeMenu();
   button->SetDropDownMenu(menu);
   QTest::mousePress(button, Qt::LeftButton, {}, kDropDownPart);
-  QTRY_VERIFY(menu->isVisible());
+  ASSERT_EVENTUALLY(menu->isVisible());
   EXPECT_EQ(menu->geometry().topLeft(), button->mapToGlobal(QPoint(-1, button->height())));
   menu->close();
-  QTRY_COMPARE(button->Pressed(), ButtonPartNone);
+  EXPECT_EVENTUALLY_EQ(button->Pressed(), ButtonPartNone);
 }
 
 TEST_F(ImageButtonTest, WithoutAMenuThereIsNoDropDownPart) {
@@ -161,24 +166,34 @@ TEST_F(ImageButtonTest, ADoubleClickClicksTwice) {
   }
 }
 
+// The repeats wait for the keyboard's repeat delay, then come at its repeat rate. Only lower bounds
+// are checked: a loaded machine makes timers late, never early (a coarse timer may fire up to 5%
+// early).
 TEST_F(ImageButtonTest, ARepeatingButtonClicksOnPressThenWhileHeldButNotOnRelease) {
   ImageButton* button = MakeButton(IBS_IMAGE | IBS_REPEAT);
-  QSignalSpy clicks(button, &QAbstractButton::clicked);
+  QElapsedTimer held;
+  std::vector<qint64> clickedAt;
+  QObject::connect(button, &QAbstractButton::clicked, [&] { clickedAt.push_back(held.elapsed()); });
+  held.start();
   QTest::mousePress(button, Qt::LeftButton, {}, kMainPart);
-  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_EQ(clickedAt.size(), 1u);
   // Repeats go on wherever the pointer is while the button is held.
   QTest::mouseMove(button, kOutside);
-  QTRY_VERIFY(clicks.count() >= 4);
+  ASSERT_EVENTUALLY(clickedAt.size() >= 4);
   QTest::mouseRelease(button, Qt::LeftButton, {}, kMainPart);
-  const int atRelease = clicks.count();
+  const std::size_t atRelease = clickedAt.size();
+  QSignalSpy clicks(button, &QAbstractButton::clicked);
   EXPECT_FALSE(clicks.wait(3 * ImageButton::RepeatIntervalMs() + ImageButton::RepeatDelayMs()));
-  EXPECT_EQ(clicks.count(), atRelease);
-}
+  EXPECT_EQ(clickedAt.size(), atRelease);
 
-TEST_F(ImageButtonTest, RepeatTimingComesFromTheKeyboardSettings) {
-  EXPECT_GT(ImageButton::RepeatDelayMs(), 0);
-  EXPECT_GT(ImageButton::RepeatIntervalMs(), 0);
-  EXPECT_LE(ImageButton::RepeatIntervalMs(), ImageButton::RepeatDelayMs());
+  constexpr double kEarliest = 0.9;
+  EXPECT_GE(clickedAt[1] - clickedAt[0], kEarliest * ImageButton::RepeatDelayMs());
+  for (std::size_t i = 2; i < atRelease; ++i)
+    EXPECT_GE(clickedAt[i] - clickedAt[i - 1], kEarliest * ImageButton::RepeatIntervalMs()) << i;
+  const int rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();  // repeats per second
+  if (rate > 0) {
+    EXPECT_EQ(ImageButton::RepeatIntervalMs(), 1000 / rate);
+  }
 }
 
 TEST_F(ImageButtonTest, ToggleFlipsOnEachClickAndCheckOnlyOnRequest) {
@@ -224,11 +239,11 @@ TEST_F(ImageButtonTest, HoverFadesInAndEndsWhenThePointerLeaves) {
   QTest::mouseMove(button, kMainPart);
   EXPECT_EQ(button->Hover(), ButtonPartMain);
   EXPECT_LT(button->FadeLevel(), 255);
-  QTRY_COMPARE(button->FadeLevel(), 255);
+  EXPECT_EVENTUALLY_EQ(button->FadeLevel(), 255);
   QTest::mouseMove(button, kDropDownPart);
   EXPECT_EQ(button->Hover(), ButtonPartDropDown);
   QTest::mouseMove(&window_, QPoint(250, 100));
-  QTRY_COMPARE(button->Hover(), ButtonPartNone);
+  EXPECT_EVENTUALLY_EQ(button->Hover(), ButtonPartNone);
   EXPECT_EQ(button->FadeLevel(), 255);
 }
 
@@ -247,7 +262,7 @@ TEST_F(ImageButtonTest, AfterAClickTheButtonStaysHotOnlyWithTheFocus) {
     QTest::mouseMove(button, kMainPart);
     QTest::mouseClick(button, Qt::LeftButton, {}, kMainPart);
     EXPECT_EQ(button->hasFocus(), (c.flags & IBS_FOCUS) != 0);
-    QTRY_COMPARE(button->Hover(), c.hoverAfterClick);
+    EXPECT_EVENTUALLY_EQ(button->Hover(), c.hoverAfterClick) << c.flags;
     EXPECT_EQ(button->Pressed(), ButtonPartNone);
     delete button;
   }
@@ -332,16 +347,16 @@ TEST_F(ImageButtonTest, TheTooltipShowsItsLastLineAndGoesWithItsText) {
   button->SetTooltip(QStringLiteral("Writes the settings to a file\nSave settings"));
   EXPECT_TRUE(button->HasFlag(IBS_TOOLTIP));
   askForTooltip();
-  QTRY_COMPARE(QToolTip::text(), QStringLiteral("Save settings"));
+  EXPECT_EVENTUALLY_EQ(QToolTip::text(), QStringLiteral("Save settings"));
 
   button->SetTooltip(QStringLiteral("Load settings"));
   askForTooltip();
-  QTRY_COMPARE(QToolTip::text(), QStringLiteral("Load settings"));
+  EXPECT_EVENTUALLY_EQ(QToolTip::text(), QStringLiteral("Load settings"));
 
   button->ClearTooltip();
   EXPECT_FALSE(button->HasFlag(IBS_TOOLTIP));
   askForTooltip();
-  QTRY_VERIFY(!QToolTip::isVisible());
+  EXPECT_EVENTUALLY(!QToolTip::isVisible());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "controls/link_label.h"
-#include "platform/ui/desktop_services.h"
+#include "support/recording_desktop.h"
 #include "platform/ui/dialog_builder.h"
 
 namespace kolvane {
@@ -15,13 +15,6 @@ namespace {
 
 constexpr int kLabelId = 1158;
 const QString kAddress = QStringLiteral("https://example.org/kolvane/download");
-
-class RecordingDesktop : public DesktopServices {
- public:
-  QStringList explored, opened;
-  void Explore(const QString& folder) override { explored << folder; }
-  void Open(const QString& address) override { opened << address; }
-};
 
 bool Shows(const QImage& image, const QColor& colour) {
   for (int y = 0; y < image.height(); ++y) {
@@ -48,21 +41,18 @@ int LongestRun(const QImage& image, const QColor& colour) {
 class LinkLabelTest : public testing::Test {
  protected:
   LinkLabelTest() {
-    SetDesktopServices(&desktop);
     dialog.resize(320, 80);
     label = new QLabel(kAddress, &dialog);
     label->setObjectName(ControlObjectName(kLabelId));
     label->setGeometry(10, 10, 300, 24);
     dialog.show();
   }
-  ~LinkLabelTest() override { SetDesktopServices(nullptr); }
-
   QImage Look() const { return label->grab().toImage(); }
   bool ShowsHand() const {
     return label->testAttribute(Qt::WA_SetCursor) && label->cursor().shape() == Qt::PointingHandCursor;
   }
 
-  RecordingDesktop desktop;
+  test::RecordingDesktop desktop;
   QWidget dialog;
   QLabel* label = nullptr;
 };

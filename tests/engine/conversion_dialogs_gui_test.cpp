@@ -21,7 +21,7 @@
 #include "engine/ui/overwrite_dialog.h"
 #include "engine/ui/progress_dialog.h"
 #include "engine/ui/run_summary_dialog.h"
-#include "platform/ui/desktop_services.h"
+#include "support/recording_desktop.h"
 #include "res/resource_ids.h"
 #include "support/test_support.h"
 
@@ -135,15 +135,6 @@ class UserAtDialogs : public ConversionDialogs {
   }
 };
 
-class RecordingDesktop : public DesktopServices {
- public:
-  RecordingDesktop() { SetDesktopServices(this); }
-  ~RecordingDesktop() override { SetDesktopServices(nullptr); }
-  void Explore(const QString& folder) override { explored.push_back(folder); }
-  void Open(const QString&) override {}
-  std::vector<QString> explored;
-};
-
 class FixedSettings : public PipelineHost {
  public:
   ConversionSettings settings;
@@ -189,10 +180,10 @@ class ConversionScene {
   }
 
   QWidget mainWindow;
-  QString folderBox;  // what the run wrote into the output folder box
+  std::string folderBox;  // what the run wrote into the output folder box
   FixedSettings settings;
   UserAtDialogs::ShowOutputFolder ShowFolder() {
-    return [this](const QString& folder) { folderBox = folder; };
+    return [this](const std::string& folder) { folderBox = folder; };
   }
 
  private:
@@ -213,7 +204,7 @@ TEST(ConversionDialogs, ProgressWindowFollowsEachFileAndGoesWithTheRun) {
   // Deep folders, so that both texts need shortening.
   ConversionScene scene(3, "pictures taken on the long holiday/day one", "converted for the web/small ones");
   scene.settings.settings.FileNames.ExploreFiles = true;
-  RecordingDesktop desktop;
+  test::RecordingDesktop desktop;
   {
     UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
     ProgressDialog* window = dialogs.Progress();
@@ -242,10 +233,10 @@ TEST(ConversionDialogs, ProgressWindowFollowsEachFileAndGoesWithTheRun) {
     EXPECT_TRUE(HasProgressWindow());
     const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 2);
-    EXPECT_EQ(desktop.explored, std::vector<QString>{QString::fromStdString(scene.Out().string())});
+    EXPECT_EQ(desktop.explored, std::vector<std::string>{scene.Out().string()});
   }
   EXPECT_FALSE(HasProgressWindow());
-  EXPECT_EQ(scene.folderBox.toStdString(), scene.Out().string());
+  EXPECT_EQ(scene.folderBox, scene.Out().string());
   EXPECT_EQ(scene.Outputs(3), (std::vector<std::string>{"new", "new", "new"}));
 }
 
@@ -383,7 +374,7 @@ TEST(ConversionDialogs, OutputFolderQuestion) {
     EXPECT_EQ(seen.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(fs::is_regular_file(missing / "1.jpg"), c.created);
     EXPECT_EQ(fs::is_regular_file(missing / "2.jpg"), c.created);
-    EXPECT_EQ(scene.folderBox.toStdString(), c.created ? missing.string() : "");
+    EXPECT_EQ(scene.folderBox, c.created ? missing.string() : "");
     EXPECT_EQ(dialogs.shown.size(), c.created ? 2u : 0u);
   }
 }

@@ -88,6 +88,8 @@ TEST(ResizePlan, FollowsTheResizeSettings) {
        Size{800, 1066}, CropRect{{0, 0}, {800, 600}}},
       {"crop center portrait", Mode(Resize(true, 800, true, 600), false, true, false, AnchorCenter), {1200, 1600},
        Size{800, 1066}, CropRect{{0, 233}, {800, 600}}},
+      {"crop center, an odd room rounds down", Mode(Resize(true, 800, true, 800), false, true, false, AnchorCenter),
+       {1601, 1200}, Size{1067, 800}, CropRect{{133, 0}, {800, 800}}},
       {"crop right bottom", Mode(Resize(true, 800, true, 600), false, true, false, AnchorRightBottom),
        {1200, 1600}, Size{800, 1066}, CropRect{{0, 466}, {800, 600}}},
       {"crop without anchor scales only", Mode(Resize(true, 800, true, 600), false, true, false, kNoListEntry),

@@ -19,9 +19,6 @@
 #include "settings/settings_file.h"
 #include "support/test_support.h"
 
-// Failure messages show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace kolvane {
 namespace {
 

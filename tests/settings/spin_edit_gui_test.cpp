@@ -12,8 +12,7 @@
 
 #include <ostream>
 
-// Failure messages show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "support/gui_wait.h"
 
 namespace kolvane {
 namespace {
@@ -166,7 +165,7 @@ TEST_F(SpinEditTest, ArrowButtonsStepFocusAndSelect) {
 TEST_F(SpinEditTest, AHeldArrowButtonKeepsStepping) {
   box_->setText("10");
   QTest::mousePress(spin_->UpButton(), Qt::LeftButton);
-  QTRY_VERIFY(box_->text().toInt() >= 13);
+  EXPECT_EVENTUALLY(box_->text().toInt() >= 13);
   QTest::mouseRelease(spin_->UpButton(), Qt::LeftButton);
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kolvane::test {
 
@@ -32,5 +33,8 @@ void WriteImage(Magick::Image image, const std::filesystem::path& path);
 
 void WriteText(const std::filesystem::path& path, const std::string& text);
 std::string ReadText(const std::filesystem::path& path);
+
+// Names of the entries directly in a folder, sorted.
+std::vector<std::string> FileNamesIn(const std::filesystem::path& folder);
 
 }  // namespace kolvane::test
