@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 
 #include "app/main_dialog.h"
@@ -80,6 +81,17 @@ class MainDialogTest : public testing::Test {
     ASSERT_EQ(script.Remaining(), 0u);
   }
   static QImage Shown(MainDialog& w) { return Get<QLabel>(w, ids::kPreviewBox)->pixmap().toImage(); }
+  // The mean difference of the samples of two pictures of one size, in levels of 255.
+  static double MeanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+      const uchar* p = x.constScanLine(row);
+      const uchar* q = y.constScanLine(row);
+      for (int i = 0; i < x.width() * 3; ++i) sum += std::abs(int(p[i]) - int(q[i]));
+    }
+    return sum / (double(x.width()) * x.height() * 3);
+  }
   // Waits until the newest preview request has been answered.
   static bool PreviewSettled(MainDialog& w) {
     return test::WaitUntil([&] { return !w.Preview().Waiting(); }, kPreviewWaitMs);
@@ -238,7 +250,8 @@ TEST_F(MainDialogTest, ASettingsChangeRedrawsFromTheKeptStages) {
   EXPECT_TRUE(w->HasCurrentImage());
 }
 
-// Each change redraws the preview as a fresh load with the new settings would draw it.
+// Each change redraws the preview as a fresh load with the new settings would draw it. A picture
+// decoded reduced is redrawn from the detail the first load kept, so the two agree to rounding.
 TEST_F(MainDialogTest, AChangeRedrawsThePreviewFromTheStageItAffects) {
   const std::string photo = Image("wide.png", 400, 100);
   auto w = Open();
@@ -266,7 +279,9 @@ TEST_F(MainDialogTest, AChangeRedrawsThePreviewFromTheStageItAffects) {
     EXPECT_NE(redrawn, before) << c.change;
     w->OnFileFocused(photo);
     ASSERT_TRUE(PreviewSettled(*w)) << c.change;
-    EXPECT_EQ(redrawn, Shown(*w)) << c.change;
+    const QImage reloaded = Shown(*w);
+    ASSERT_EQ(redrawn.size(), reloaded.size()) << c.change;
+    EXPECT_LT(MeanDifference(redrawn, reloaded), 0.5) << c.change;
   }
 }
 
