@@ -567,11 +567,6 @@ TEST_F(MainDialogTest, AnOutputFolderWhoseNameIsNotUtf8IsUsedAsItIs) {
        out / "a.jpg"},
       {"browsed folder", [](MainDialog&) {}, in / "a.jpg"},  // the box is empty: the run shows it
   };
-  // Whatever is asked, the answer is Cancel.
-  const ModalScript::Step cancel = [](QWidget* modal) {
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Cancel)->click();
-    else ModalScript::ClickId(ids::kOverwriteCancel)(modal);
-  };
   fs::create_directories(DefaultSettingsPath().parent_path());
   for (const Case& c : cases) {
     fs::remove(DefaultSettingsPath());
@@ -586,7 +581,7 @@ TEST_F(MainDialogTest, AnOutputFolderWhoseNameIsNotUtf8IsUsedAsItIs) {
     w->OnFolderSelected(in.string(), in.string());
     c.choose(*w);
     ModalScript script;
-    script.Then(cancel).Then(cancel);
+    script.Then(ModalScript::Cancel()).Then(ModalScript::Cancel());
     w->OnConvertCommand(ids::kCommandConvertAll);
     EXPECT_TRUE(script.seen().empty()) << c.source;
     EXPECT_TRUE(fs::exists(c.output)) << c.source;

@@ -20,6 +20,7 @@
 #include "platform/config_paths.h"
 #include "res/resource_ids.h"
 #include "support/gui_wait.h"
+#include "support/modal_script.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -51,19 +52,20 @@ class BrowserInMainWindowTest : public testing::Test {
   static FileList& Files(MainDialog& w) { return *qobject_cast<FileList*>(w.Control(ids::kFileList)); }
   static FolderTree& Tree(MainDialog& w) { return *w.findChild<FolderTree*>(); }
 
-  // Selects the fixture folder in the tree as the user does: a click on its name under "Home".
-  void BrowsePhotos(MainDialog& w) {
+  // Selects a folder of the home folder in the tree as the user does: a click on its name.
+  static void Browse(MainDialog& w, const QString& shownName) {
     FolderTree& tree = Tree(w);
     const QModelIndex home = tree.Model().index(0, 0);
     for (int row = 0; row < tree.Model().rowCount(home); ++row) {
       const QModelIndex index = tree.Model().index(row, 0, home);
-      if (index.data().toString() != "browser photos") continue;
+      if (index.data().toString() != shownName) continue;
       tree.scrollTo(index);
       QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(index).center());
       return;
     }
-    ADD_FAILURE() << "the fixture folder is not in the tree";
+    ADD_FAILURE() << shownName.toStdString() << " is not in the tree";
   }
+  static void BrowsePhotos(MainDialog& w) { Browse(w, "browser photos"); }
   static void ClickRow(MainDialog& w, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QAbstractItemView* view = Files(w).CurrentView();
     const QRect rect = view->visualRect(Files(w).Model().index(row, 0));
@@ -192,6 +194,30 @@ TEST_F(BrowserInMainWindowTest, ConvertSelectionConvertsTheSelectedFilesInListOr
   for (const auto& entry : fs::directory_iterator(out.path())) written.push_back(entry.path().filename().string());
   std::sort(written.begin(), written.end());
   EXPECT_EQ(written, (std::vector<std::string>{"a_1.jpg", "c_2.jpg", "d_3.jpg"}));
+}
+
+// A folder named in Latin-1 shows U+FFFD in the tree; the run writes beside its pictures all the
+// same, and the folder box then holds the folder itself for the next run.
+TEST_F(BrowserInMainWindowTest, AFolderNamedInLatin1IsConvertedIntoAsItIsNamed) {
+  const fs::path latin1 = fs::path(std::getenv("HOME")) / "\xE9t\xE9";
+  fs::create_directories(latin1);
+  test::WriteImage(test::MakeGradientImage(40, 30), latin1 / "a.png");
+  auto w = Open();
+  Browse(*w, QString(QChar(0xFFFD)) + "t" + QChar(0xFFFD));
+  EXPECT_EQ(w->CurrentFolderPath(), latin1.string());
+  auto* folder = qobject_cast<QLineEdit*>(w->Control(ids::kFolderBox));
+  folder->selectAll();
+  QTest::keyClicks(folder, "small");  // beside the pictures
+  test::ModalScript script;
+  script.Then(test::ModalScript::Answer(QMessageBox::Ok));  // create the output folder
+  script.Then(test::ModalScript::Cancel());  // the overwrite question, or whatever is asked
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  EXPECT_EQ(test::FileNamesIn(latin1 / "small"), std::vector<std::string>{"a.jpg"});
+  w->OnConvertButton();  // again: only the overwrite question
+  ASSERT_EQ(script.seen().size(), 2u);
+  EXPECT_EQ(script.seen()[1].title, "Confirm File Overwrite");
+  EXPECT_EQ(test::FileNamesIn(latin1), (std::vector<std::string>{"a.png", "small"}));
+  fs::remove_all(latin1);
 }
 
 }  // namespace

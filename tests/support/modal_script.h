@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ui/dialog_builder.h"
+#include "res/resource_ids.h"
 
 namespace kolvane::test {
 
@@ -48,6 +49,21 @@ class ModalScript : public QObject {
   static Step Answer(QMessageBox::StandardButton which) {
     return [which](QWidget* modal) {
       if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(which)->click();
+    };
+  }
+  // Whatever is asked, answers Cancel: a message box's Cancel (else its escape button), a dialog's
+  // control with the Cancel id. A step that expects one question but meets another so ends it
+  // instead of leaving the test waiting.
+  static Step Cancel() {
+    return [](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        QAbstractButton* cancel = box->button(QMessageBox::Cancel);
+        if (!cancel) cancel = box->escapeButton();
+        if (cancel) cancel->click();
+        else box->reject();
+        return;
+      }
+      ClickId(ids::kCancel)(modal);
     };
   }
   static Step Press(Qt::Key key) {
