@@ -104,6 +104,7 @@ std::vector<std::string> BrowserPane::ShowFolderWithFiles(const std::string& fol
     // Moving the focus reports the file, whose preview is then shown.
     selectionModel->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     files_->CurrentView()->scrollTo(first);
+    files_->CurrentView()->setFocus();  // the arrow keys and Enter act on the files at once
   }
   return notListed;
 }
