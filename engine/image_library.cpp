@@ -27,7 +27,7 @@ constexpr const char* kSecurityPolicy = R"(<policymap>
   <policy domain="filter" rights="none" pattern="*"/>
   <policy domain="path" rights="none" pattern="@*"/>
   <policy domain="coder" rights="none" pattern="*"/>
-  <policy domain="coder" rights="read|write" pattern="{GIF,GIF87,BMP,BMP2,BMP3,JPEG,JPG,PJPEG,PCD,PCDS,PCX,DCX,PSD,PSB,PICT,PCT,PNG,PNG8,PNG24,PNG32,PNG48,PNG64,PNG00,TIFF,TIF,TIFF64,PTIF,GROUP4,TGA,ICB,VDA,VST,SGI,WEBP,HEIC,AVIF,JP2,J2K,JPC,XC}"/>
+  <policy domain="coder" rights="read|write" pattern="{GIF,GIF87,BMP,BMP2,BMP3,JPEG,JPG,PJPEG,PCD,PCDS,PCX,DCX,PSD,PSB,PICT,PCT,PNG,PNG8,PNG24,PNG32,PNG48,PNG64,PNG00,TIFF,TIF,TIFF64,PTIF,GROUP4,TGA,ICB,VDA,VST,SGI,WEBP,HEIC,AVIF,JP2,J2K,XC}"/>
 </policymap>)";
 
 // One coder of each module the policy allows. The library loads a coder's module when it first
