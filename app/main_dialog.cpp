@@ -3,17 +3,22 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
 
 #include <filesystem>
 
 #include "app/about_box.h"
 #include "app/help_window.h"
+#include "app/opened_paths.h"
 #include "app/preview_presenter.h"
 #include "browser/browser_pane.h"
 #include "browser/empty_file_list.h"
@@ -24,6 +29,7 @@
 #include "engine/ui/conversion_dialogs.h"
 #include "engine/ui/event_loop_waiter.h"
 #include "platform/config_paths.h"
+#include "platform/ui/byte_text.h"
 #include "platform/ui/window_buttons.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
@@ -54,6 +60,21 @@ const QString kCaption = QStringLiteral("Kolvane");
 const QString kNothingSelected =
     QStringLiteral("No file is selected. Select the files to convert in the list, or choose Convert All.");
 
+const std::string kNotListed = "is not in the file list";
+const QString kNotOpened = QStringLiteral("These could not be opened:\n\n");
+
+// The local files and folders of a drop, in bytes; addresses that are not local are left out.
+// The address keeps a name's bytes percent-encoded where they are not UTF-8, while the text of
+// its path would hold U+FFFD for them: the bytes are taken from the encoded path.
+std::vector<std::string> LocalPaths(const QMimeData& data) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : data.urls()) {
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) continue;
+    paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+  }
+  return paths;
+}
+
 constexpr int kViewButtons[] = {ids::kViewDetails, ids::kViewList, ids::kViewSmallIcons, ids::kViewLargeIcons};
 
 
@@ -83,6 +104,7 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
   panel_->Load(DefaultSettingsPath());
   StartSettingsAutosave();
 
+  setAcceptDrops(true);
   opaqueAgain_.setSingleShot(true);
   opaqueAgain_.setInterval(kOpaqueAfterMoveMs);
   connect(&opaqueAgain_, &QTimer::timeout, this, [this] { setWindowOpacity(1.0); });
@@ -153,6 +175,39 @@ void MainDialog::SetUpBrowser() {
   delete placeholder;
   SetFileList(&browser_->Files());
   browser_->Initialise(*this);
+}
+
+// Only the folder of the first usable path is shown; the other paths are named in the message.
+void MainDialog::OpenPaths(const std::vector<std::string>& paths) {
+  OpenedPaths opened = SortOpenedPaths(paths);
+  if (!opened.folder.empty()) {
+    for (const std::string& file : browser_->ShowFolderWithFiles(opened.folder, opened.files)) {
+      opened.refused.push_back({file, kNotListed});
+    }
+  }
+  if (opened.refused.empty()) return;
+  refusedPaths_ = RefusedPathsMessage(opened.refused);
+  // A message before the window would stand alone on the desktop, with no window it belongs to.
+  if (isVisible()) QTimer::singleShot(0, this, &MainDialog::ShowRefusedPaths);
+}
+
+void MainDialog::ShowRefusedPaths() {
+  if (refusedPaths_.empty()) return;
+  const QString text = kNotOpened + FromBytes(refusedPaths_);
+  refusedPaths_.clear();
+  QMessageBox::warning(this, kCaption, text);
+}
+
+void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (!ConversionRunning() && !LocalPaths(*event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainDialog::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> paths = LocalPaths(*event->mimeData());
+  if (ConversionRunning() || paths.empty()) return;
+  event->acceptProposedAction();
+  activateWindow();
+  OpenPaths(paths);
 }
 
 void MainDialog::SetFileList(FileListControl* list) {
@@ -287,6 +342,7 @@ void MainDialog::showEvent(QShowEvent* event) {
     centred_ = true;
     CentreOnScreen();
   }
+  if (!refusedPaths_.empty()) QTimer::singleShot(0, this, &MainDialog::ShowRefusedPaths);
 }
 
 // Centred over a visible owner, else over the work area; kept inside the work area, the left and

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/user_prompts.h"
 #include "browser/browser_listeners.h"
@@ -54,6 +55,10 @@ class MainDialog : public QDialog,
   const std::string& CurrentFolderPath() const { return currentFolderPath_; }
   const std::string& CurrentFilePath() const { return currentFilePath_; }
 
+  // Browses to the folder of what the desktop handed over (arguments, a drop) and selects its
+  // pictures; what cannot be opened is named in a message once the window is shown.
+  void OpenPaths(const std::vector<std::string>& paths);
+
   // Commands, as the buttons and the Convert menu give them.
   void OnConvertCommand(int commandId);
   void OnConvertButton();
@@ -81,6 +86,8 @@ class MainDialog : public QDialog,
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void SetUpConvertMenu();
@@ -98,6 +105,7 @@ class MainDialog : public QDialog,
   void SaveDefaultSettings();
   void SaveSettingsIfChanged();
   void StartSettingsAutosave();
+  void ShowRefusedPaths();
 
   std::unique_ptr<UserPrompts> ownPrompts_;
   UserPrompts* prompts_;
@@ -118,6 +126,7 @@ class MainDialog : public QDialog,
   ConversionDialogs* activeRun_ = nullptr;
   bool exitRequested_ = false;
   bool centred_ = false;
+  std::string refusedPaths_;  // the message about paths not opened, until the window shows it
   QTimer opaqueAgain_;
   // Writes the default settings file shortly after the settings change, so that a crash loses
   // little; waits for a pause in the changes, as typing makes many.

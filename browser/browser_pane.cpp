@@ -2,14 +2,17 @@
 
 #include <QListView>
 #include <QMouseEvent>
+#include <QItemSelectionModel>
 #include <QSplitterHandle>
 #include <QTreeView>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "browser/file_list.h"
 #include "browser/folder_tree.h"
 #include "platform/ui/system_colours.h"
+#include "res/resource_ids.h"
 
 namespace kolvane {
 
@@ -71,6 +74,39 @@ void BrowserPane::TakeTabPlace(QWidget* placeholder) {
 void BrowserPane::Initialise(FolderListener& listener) {
   tree_->SetFolderListener(&listener);
   tree_->Initialise();
+}
+
+std::vector<std::string> BrowserPane::ShowFolderWithFiles(const std::string& folder,
+                                                         const std::vector<std::string>& files) {
+  tree_->ShowFolder(folder);
+  FileListModel& model = files_->Model();
+  std::unordered_map<std::string, int> rows;
+  for (int row = 0; row < model.rowCount(); ++row) rows.emplace(model.PathAt(row), row);
+  // The table shows whole rows selected, the icon views names only.
+  const bool wholeRows = files_->CurrentViewButton() == ids::kViewDetails;
+  const int lastColumn = wholeRows ? model.columnCount() - 1 : FileListModel::NameColumn;
+  QItemSelection selection;
+  QModelIndex first;
+  std::vector<std::string> notListed;
+  for (const std::string& file : files) {
+    const auto found = rows.find(file);
+    if (found == rows.end()) {
+      notListed.push_back(file);
+      continue;
+    }
+    const QModelIndex name = model.index(found->second, FileListModel::NameColumn);
+    selection.select(name, model.index(found->second, lastColumn));
+    if (!first.isValid()) first = name;
+  }
+  QItemSelectionModel* selectionModel = files_->Selection();
+  selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (first.isValid()) {
+    // Moving the focus reports the file, whose preview is then shown.
+    selectionModel->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    files_->CurrentView()->scrollTo(first);
+    files_->CurrentView()->setFocus();  // the arrow keys and Enter act on the files at once
+  }
+  return notListed;
 }
 
 }  // namespace kolvane

@@ -5,6 +5,9 @@
 
 #include <QSplitter>
 
+#include <string>
+#include <vector>
+
 #include "platform/shell_namespace.h"
 
 namespace kolvane {
@@ -26,6 +29,9 @@ class BrowserPane : public QSplitter {
   void TakeTabPlace(QWidget* placeholder);
   // Registers the tree's listener and fills the tree, which selects and reports its first folder.
   void Initialise(FolderListener& listener);
+  // Browses to `folder` and selects those of `files` (paths in it) that the list shows, focusing
+  // the first of them; returns the others.
+  std::vector<std::string> ShowFolderWithFiles(const std::string& folder, const std::vector<std::string>& files);
   // The left pane gets half the width (rounded down), the right pane what the bar leaves.
   void CentreBar();
 

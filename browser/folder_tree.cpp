@@ -37,6 +37,49 @@ void FolderTree::Initialise() {
   setCurrentIndex(first);
 }
 
+namespace {
+
+// Whether `item` is `folder` or one of the folders above it.
+bool Holds(const std::string& item, const std::string& folder) {
+  if (item.empty() || !folder.starts_with(item)) return false;
+  return folder.size() == item.size() || item.back() == '/' || folder[item.size()] == '/';
+}
+
+}  // namespace
+
+// From the top level down, the longest item of each level that holds the folder leads on (so the
+// home folder wins over "/" for what lies in it). Invalid when no top-level item holds it.
+QModelIndex FolderTree::DeepestShownAbove(const std::string& folder) {
+  QModelIndex deepest;  // the top level
+  while (!deepest.isValid() || model_->ItemAt(deepest) != folder) {
+    if (model_->canFetchMore(deepest)) model_->fetchMore(deepest);
+    QModelIndex next;
+    std::size_t nextLength = 0;
+    for (int row = 0; row < model_->rowCount(deepest); ++row) {
+      const QModelIndex child = model_->index(row, 0, deepest);
+      const std::string item = model_->ItemAt(child);
+      if (Holds(item, folder) && item.size() > nextLength) next = child, nextLength = item.size();
+    }
+    if (!next.isValid()) break;
+    if (deepest.isValid()) expand(deepest);
+    deepest = next;
+  }
+  return deepest;
+}
+
+void FolderTree::ShowFolder(const std::string& folder) {
+  const QModelIndex shown = DeepestShownAbove(folder);
+  // Selecting the current folder again reports nothing, yet the list may show another folder now.
+  const bool alreadyCurrent = shown.isValid() && shown == currentIndex();
+  if (shown.isValid()) {
+    setCurrentIndex(shown);
+    scrollTo(shown);
+  }
+  if ((!shown.isValid() || alreadyCurrent || model_->ItemAt(shown) != folder) && listener_) {
+    listener_->OnFolderSelected(folder, ShellNamespace::ParsingName(folder));
+  }
+}
+
 void FolderTree::ReportSelection(const QItemSelection& selected) {
   if (!listener_ || selected.indexes().isEmpty()) return;
   const std::string item = model_->ItemAt(selected.indexes().first());

@@ -22,11 +22,16 @@ class FolderTree : public QTreeView {
   void SetFolderListener(FolderListener* listener) { listener_ = listener; }
   // Fills the top level, then opens and selects its first item, which reports it to the listener.
   void Initialise();
+  // Opens the tree down to `folder` (an absolute path) and selects it, which reports it. A folder
+  // the tree does not show (a hidden one, or one outside its places) is reported as it is, with
+  // the nearest folder above it that the tree shows selected.
+  void ShowFolder(const std::string& folder);
 
   FolderTreeModel& Model() { return *model_; }
 
  private:
   void ReportSelection(const QItemSelection& selected);
+  QModelIndex DeepestShownAbove(const std::string& folder);
 
   ShellIcons icons_;
   FolderTreeModel* model_;

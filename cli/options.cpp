@@ -403,7 +403,7 @@ Converts images to JPEG files in one output folder, with the settings of Kolvane
 
 An INPUT is an image file (taken whatever its name) or a folder (its supported
 images: .gif .bmp .fpx .jpg .jpeg .pcd .pcl .pcx .psd .pict .png .tif .tiff .tga
-.sgi; hidden files and folders, whose names begin with ".", are left out; FPX and
+.sgi .webp .heic .heif .avif .jp2 .j2k; hidden files and folders, whose names begin with ".", are left out; FPX and
 PCL files cannot be decoded here and are reported unreadable). Running indexes in
 output names count every file over all inputs, in the order given. The outcome
 is that of converting one file after the other, whatever -j: two inputs that map

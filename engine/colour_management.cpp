@@ -63,4 +63,22 @@ void ConvertCmykToSrgb(Magick::Image& image) {
   image.quiet(wasQuiet);
 }
 
+void ConvertToRgbModel(Magick::Image& image) {
+  ConvertCmykToSrgb(image);
+  switch (image.colorSpace()) {
+    case Magick::YCbCrColorspace:
+    case Magick::Rec601YCbCrColorspace:
+    case Magick::Rec709YCbCrColorspace:
+    case Magick::YUVColorspace:
+    case Magick::YIQColorspace:
+    case Magick::YPbPrColorspace:
+    case Magick::Rec601LumaColorspace:
+    case Magick::Rec709LumaColorspace:
+      image.colorSpace(Magick::sRGBColorspace);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace kolvane

@@ -17,4 +17,9 @@ std::string_view IccColourSpace(std::string_view icc);
 // plain formula. Other pictures are left as they are.
 void ConvertCmykToSrgb(Magick::Image& image);
 
+// Every later step takes a picture's channels for red, green and blue: a CMYK picture goes to sRGB
+// as above, one decoded as luma and chroma (as the HEIF coder gives them) by the library's
+// formula. RGB and grey pictures are left as they are.
+void ConvertToRgbModel(Magick::Image& image);
+
 }  // namespace kolvane

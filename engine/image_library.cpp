@@ -27,13 +27,13 @@ constexpr const char* kSecurityPolicy = R"(<policymap>
   <policy domain="filter" rights="none" pattern="*"/>
   <policy domain="path" rights="none" pattern="@*"/>
   <policy domain="coder" rights="none" pattern="*"/>
-  <policy domain="coder" rights="read|write" pattern="{GIF,GIF87,BMP,BMP2,BMP3,JPEG,JPG,PJPEG,PCD,PCDS,PCX,DCX,PSD,PSB,PICT,PCT,PNG,PNG8,PNG24,PNG32,PNG48,PNG64,PNG00,TIFF,TIF,TIFF64,PTIF,GROUP4,TGA,ICB,VDA,VST,SGI,XC}"/>
+  <policy domain="coder" rights="read|write" pattern="{GIF,GIF87,BMP,BMP2,BMP3,JPEG,JPG,PJPEG,PCD,PCDS,PCX,DCX,PSD,PSB,PICT,PCT,PNG,PNG8,PNG24,PNG32,PNG48,PNG64,PNG00,TIFF,TIF,TIFF64,PTIF,GROUP4,TGA,ICB,VDA,VST,SGI,WEBP,HEIC,AVIF,JP2,J2K,XC}"/>
 </policymap>)";
 
 // One coder of each module the policy allows. The library loads a coder's module when it first
 // meets its format, and its module loader is not safe to enter from two threads at once: the
 // workers of a run would, on their first files.
-constexpr const char* kCoderModules[] = {"GIF", "BMP", "JPEG", "PCD", "PCX", "PSD", "PICT", "PNG", "TIFF", "TGA", "SGI", "XC"};
+constexpr const char* kCoderModules[] = {"GIF", "BMP", "JPEG", "PCD", "PCX", "PSD", "PICT", "PNG", "TIFF", "TGA", "SGI", "WEBP", "HEIC", "JP2", "XC"};
 
 // Larger pictures fail their load at once instead of filling memory or disk.
 constexpr MagickCore::MagickSizeType kMaxSide = 65535;               // pixels; the JPEG limit

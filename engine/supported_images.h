@@ -8,7 +8,8 @@ namespace kolvane {
 
 // Every extension in lower case with its dot, each followed by ";".
 inline constexpr std::string_view SupportedExtensions =
-    ".gif;.bmp;.fpx;.jpg;.jpeg;.pcd;.pcl;.pcx;.psd;.pict;.png;.tif;.tiff;.tga;.sgi;";
+    ".gif;.bmp;.fpx;.jpg;.jpeg;.pcd;.pcl;.pcx;.psd;.pict;.png;.tif;.tiff;.tga;.sgi;"
+    ".webp;.heic;.heif;.avif;.jp2;.j2k;";
 
 // True when the file name's extension, lower-cased, is one of SupportedExtensions, matched as
 // the first occurrence in the list followed by ";" (so ".jpe" and ".pic" are not supported).

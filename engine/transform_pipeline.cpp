@@ -169,7 +169,7 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   // A GIF frame's place on its canvas, or a PNG's oFFs, would make the crop count from the
   // canvas: every step works on the picture's own pixels.
   current_->page(Magick::Geometry(0, 0, 0, 0));
-  ConvertCmykToSrgb(*current_);
+  ConvertToRgbModel(*current_);
   host_.ImageLoaded();
   host_.EnableTransformControls(true);
   RunPipeline(FromResize);

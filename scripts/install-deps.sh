@@ -9,6 +9,10 @@ packages=(
   libgtest-dev libgmock-dev zlib1g-dev libpng-dev
   imagemagick libjpeg-turbo-progs
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev fonts-dejavu-core
+  # The image library's WebP, HEIF/AVIF and JPEG 2000 coders (webp.so, heic.so, jp2.so of
+  # libmagickcore-6.q16-6) and the decoders behind them: libheif1 brings libde265 (HEIC) and
+  # dav1d and aom (AVIF). Named here so that a thinner install of the library still reads them.
+  libwebp7 libwebpdemux2 libheif1 libde265-0 libdav1d6 libaom3 libopenjp2-7
 )
 # Benchmark tools are only needed by bench/.
 if [ "${KOLVANE_BENCH_DEPS:-0}" = 1 ]; then

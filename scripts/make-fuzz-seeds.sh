@@ -27,3 +27,8 @@ convert -size 9x7 gradient:'#ff000080'-'#0000ff' -depth 16 "png:$images/rgba16-t
 convert -size 9x7 gradient:white-black -colorspace Gray -depth 2 -transparent black -strip \
   "png:$images/grey-two-bit-transparent.png"
 convert -delay 10 -size 3x3 xc:red -size 3x3 xc:blue -loop 0 -strip "gif:$images/two-frames.gif"
+# WebP (one picture and an animation), HEIC, AVIF and JPEG 2000 (a JP2 file and a bare stream).
+for format in webp heic avif jp2 j2k; do
+  convert "${picture[@]}" -strip "$format:$images/tiny.$format"
+done
+convert -delay 10 -size 3x3 xc:red -size 3x3 xc:blue -loop 0 -strip "webp:$images/two-frames.webp"

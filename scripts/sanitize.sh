@@ -23,6 +23,7 @@ grep -q 'runtime error' "$probe_dir/report" || { cat "$probe_dir/report" >&2; ex
 scripts/sanitize-build.sh
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 # Tests left out under the sanitizers, each with its reason:

@@ -46,6 +46,29 @@ TEST_F(KolvaneConvert, ConvertsTheImagesOfAFolderToTheSizesOfTheSettings) {
   EXPECT_EQ(r.out, "2 converted, 0 skipped, 0 unreadable, 0 failed\n");
 }
 
+TEST_F(KolvaneConvert, ConvertsWebpHeifAvifAndJpeg2000PicturesOfAFolder) {
+  const std::vector<std::string> names = {"a.avif", "b.heic", "c.heif", "d.j2k", "e.jp2", "f.webp"};
+  for (const std::string& name : names) {
+    // The library knows ".heif" files as HEIC.
+    const std::string prefix = name.ends_with(".heif") ? "HEIC:" : "";
+    Magick::Image(Magick::Geometry(40, 30), "orange").write(prefix + (in / name).string());
+  }
+
+  const ProcessResult r = program.Run({"-o", out.string(), in.string()});
+
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(FileNamesIn(out), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"}));
+  for (const std::string& name : FileNamesIn(out)) {
+    EXPECT_EQ(ImageSizeOf(out / name), "40x30") << name;
+    // The colours too: HEIF pictures come from the library as luma and chroma.
+    const Magick::ColorRGB centre = Magick::Image((out / name).string()).pixelColor(20, 15);
+    EXPECT_NEAR(centre.red(), 1.0, 0.05) << name;
+    EXPECT_NEAR(centre.green(), 0.647, 0.05) << name;
+    EXPECT_NEAR(centre.blue(), 0.0, 0.05) << name;
+  }
+  EXPECT_EQ(r.out, "6 converted, 0 skipped, 0 unreadable, 0 failed\n");
+}
+
 TEST_F(KolvaneConvert, UsesTheDefaultSettingsFileWithItsJpegSectionUnderTheOverrides) {
   Image("photo.png", 1600, 1200);
   fs::create_directories(program.DefaultSettingsFile().parent_path());
