@@ -26,6 +26,7 @@ class QTreeView;
 namespace kolvane {
 
 class FixedSizeDelegate;
+class ThumbnailQueue;
 
 class FileList : public QStackedWidget, public FileListControl {
   Q_OBJECT
@@ -60,6 +61,7 @@ class FileList : public QStackedWidget, public FileListControl {
   void SetUpIcons();
   void ShowDetails();
   void ShowIcons(int viewButtonId);
+  void ShowThumbnails(bool shown, int iconSize);
   void ReportFocus(const QModelIndex& current);
   const std::vector<int>& SelectedRows() const;
 
@@ -74,6 +76,8 @@ class FileList : public QStackedWidget, public FileListControl {
   FileListener* listener_ = nullptr;
   int viewButton_;
   mutable std::optional<std::vector<int>> selectedRows_;  // forgotten when the selection changes
+  // Gone before the model, so that no result arrives for a model that is gone.
+  std::unique_ptr<ThumbnailQueue> thumbnails_;
 };
 
 }  // namespace kolvane
