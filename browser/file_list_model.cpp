@@ -133,11 +133,12 @@ void FileListModel::TakeThumbnail(const std::string& path, const std::optional<Q
   emit dataChanged(cell, cell, {Qt::DecorationRole});
 }
 
-// The thumbnail when it is there; else the file's icon, and the thumbnail is asked for.
+// The thumbnail when it is there; else the file's icon, and the thumbnail is asked for: again at
+// each paint while it is awaited, which puts the rows in view ahead of those scrolled away.
 QVariant FileListModel::Icon(const Row& row) const {
   if (thumbnailPixels_ > 0 && thumbnails_) {
     if (row.thumbnailState == ThumbnailState::Made) return row.thumbnail;
-    if (row.thumbnailState == ThumbnailState::NotAsked) {
+    if (row.thumbnailState != ThumbnailState::Failed) {
       row.thumbnailState = ThumbnailState::Asked;
       thumbnails_->Request(row.path, thumbnailPixels_, thumbnailRatio_);
     }

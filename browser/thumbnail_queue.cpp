@@ -9,6 +9,8 @@ namespace kolvane {
 namespace {
 // More would only queue up behind the image library's own threads; one core stays with the preview.
 constexpr unsigned kMaxWorkers = 2;
+// Several screens of Large Icons on a large monitor.
+constexpr std::size_t kMaxWaiting = 512;
 }  // namespace
 
 unsigned ThumbnailQueue::WorkerCount() {
@@ -56,8 +58,13 @@ void ThumbnailQueue::Request(const std::string& path, int devicePixels, qreal pi
       found->second->pixelRatio = pixelRatio;
       return;
     }
+    if (making_.contains(path)) return;
     waiting_.push_front({path, devicePixels, pixelRatio});
     waitingByPath_[path] = waiting_.begin();
+    if (waiting_.size() > kMaxWaiting) {
+      waitingByPath_.erase(waiting_.back().path);
+      waiting_.pop_back();
+    }
   }
   wake_.notify_one();
 }
@@ -66,6 +73,7 @@ void ThumbnailQueue::Clear() {
   std::lock_guard lock(mutex_);
   waiting_.clear();
   waitingByPath_.clear();
+  making_.clear();
   ++generation_;
 }
 
@@ -80,6 +88,7 @@ void ThumbnailQueue::Work() {
       job = std::move(waiting_.front());
       waiting_.pop_front();
       waitingByPath_.erase(job.path);
+      ++making_[job.path];
       generation = generation_;
     }
     const ThumbnailSize size = ThumbnailSizeFor(job.devicePixels);
@@ -97,6 +106,7 @@ void ThumbnailQueue::Deliver(std::uint64_t generation, const std::string& path, 
   {
     std::lock_guard lock(mutex_);
     if (generation != generation_) return;
+    if (const auto found = making_.find(path); found != making_.end() && --found->second == 0) making_.erase(found);
   }
   delivery_(path, icon);
 }

@@ -32,7 +32,9 @@ class ThumbnailQueue : public QObject {
   ~ThumbnailQueue() override;
 
   // Asks for the picture's icon of `devicePixels` square at that pixel ratio; asking again for a
-  // waiting picture moves it to the front.
+  // waiting picture moves it to the front, and for one being made does nothing. Past a few screens
+  // of waiting pictures the oldest are dropped: they have scrolled away, and are asked again when
+  // they are shown again.
   void Request(const std::string& path, int devicePixels, qreal pixelRatio);
   // Drops every waiting request; what the workers are making now is not delivered.
   void Clear();
@@ -55,6 +57,7 @@ class ThumbnailQueue : public QObject {
   std::condition_variable wake_;
   std::list<Job> waiting_;  // front first
   std::unordered_map<std::string, std::list<Job>::iterator> waitingByPath_;
+  std::unordered_map<std::string, int> making_;  // taken by a worker, not yet delivered
   std::uint64_t generation_ = 0;  // counts Clear calls
   bool stopping_ = false;
   std::vector<std::thread> workers_;
