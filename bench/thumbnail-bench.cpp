@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <Magick++.h>
@@ -150,17 +151,20 @@ bool AllHaveThumbnails(kolvane::FileList& list, const std::vector<int>& rows) {
   return std::all_of(rows.begin(), rows.end(), [&](int row) { return list.Model().HasThumbnail(row); });
 }
 
+// Handles events for that long, sleeping between them.
 void Wait(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, ms - int(timer.elapsed()));
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 // Events are handled until the rows have their thumbnails; the milliseconds it took, or -1.
 double WaitForThumbnails(kolvane::FileList& list, const QElapsedTimer& since, int timeoutMs = 60'000) {
   std::vector<int> rows;
+  QTimer wakeUp;  // so that a wait for events ends by the time-out
+  wakeUp.start(timeoutMs);
   while (since.elapsed() < timeoutMs) {
-    QApplication::processEvents(QEventLoop::AllEvents, 1);
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (rows.empty()) rows = VisibleRows(list);
     if (!rows.empty() && AllHaveThumbnails(list, rows)) return since.nsecsElapsed() / 1e6;
   }
@@ -202,6 +206,7 @@ int main(int argc, char** argv) {
               kolvane::ThumbnailQueue::WorkerCount(), LoadAverage().c_str());
   {
     auto list = OpenList(shell, folder);
+    Wait(500);  // the first paint loads the icon theme and the type database: not part of scrolling
     StallMeter stalls;
     QElapsedTimer timer;
     timer.start();
@@ -214,13 +219,18 @@ int main(int argc, char** argv) {
     const double firstScreen = WaitForThumbnails(*list, timer);
     std::printf("  then the first screen's thumbnails, not cached yet: %.0f ms more\n", firstScreen);
   }
+  // The window is open; the user goes to the folder, whose thumbnails are all cached.
   double best = 1e9, worst = 0, cpu = 0;
   std::size_t visible = 0;
+  auto list = OpenList(shell, folder);
+  Wait(500);
   for (int run = 0; run < kWarmRuns; ++run) {
+    list->RemoveAllItems();
+    Wait(50);
     QElapsedTimer timer;
     const double cpuBefore = ProcessCpuMs();
     timer.start();
-    auto list = OpenList(shell, folder);
+    list->ShowFolder(folder.string());
     const double ms = WaitForThumbnails(*list, timer);
     cpu += ProcessCpuMs() - cpuBefore;
     visible = VisibleRows(*list).size();
