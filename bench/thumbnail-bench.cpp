@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListView>
 #include <QScrollBar>
 #include <QEventLoop>
 #include <QTimer>
@@ -240,6 +241,17 @@ int main(int argc, char** argv) {
   std::printf("  cached thumbnails of a visible screen (%zu rows) shown after: best %.1f ms, worst %.1f ms"
               " (%.1f ms CPU on average, all threads)\n",
               visible, best, worst, cpu / kWarmRuns);
+  // Of that, the workers' part: finding and reading the cached files and making icons of them.
+  const kolvane::ThumbnailMaker maker(kolvane::DesktopThumbnailCache());
+  const int iconPixels = list->Icons().iconSize().width();
+  QElapsedTimer timer;
+  timer.start();
+  for (const int row : VisibleRows(*list)) {
+    const kolvane::ThumbnailResult found = maker.Make(list->Model().PathAt(row), kolvane::ThumbnailSizeFor(iconPixels));
+    if (found.image) kolvane::ThumbnailIcon(*found.image, iconPixels, 1);
+  }
+  std::printf("  of which reading the %zu cached thumbnails and scaling them to icons, on one thread: %.1f ms\n",
+              visible, timer.nsecsElapsed() / 1e6);
   std::printf("load after: %s\n", LoadAverage().c_str());
   return 0;
 }

@@ -37,6 +37,7 @@ ThumbnailResult ThumbnailMaker::Make(const std::filesystem::path& picture, Thumb
     loaded = LoadImageFile(picture, target);
     if (loaded) {
       Magick::Image& image = loaded->image;
+      image.quiet(true);  // warnings of the scaling never fail the thumbnail
       const Size fitted = FitThumbnail({static_cast<std::uint32_t>(image.columns()),
                                         static_cast<std::uint32_t>(image.rows())}, edge);
       Magick::Geometry geometry(fitted.width, fitted.height);
@@ -48,10 +49,8 @@ ThumbnailResult ThumbnailMaker::Make(const std::filesystem::path& picture, Thumb
       thumbnail.rgba.resize(std::size_t(thumbnail.width) * std::size_t(thumbnail.height) * 4);
       image.write(0, 0, image.columns(), image.rows(), "RGBA", Magick::CharPixel, thumbnail.rgba.data());
     }
-  } catch (const Magick::Error&) {
+  } catch (const std::exception&) {  // the library's errors, or no memory for the picture
     loaded.reset();
-  } catch (const Magick::Warning&) {
-    // A warning never fails a picture; what was decoded stands.
   }
   if (!loaded || thumbnail.rgba.empty()) {
     cache_.RecordFailure(*source);
