@@ -2,7 +2,8 @@
 // The browser's right pane: the supported images of the selected folder in one of four views.
 // "Details" is a table (name, size, type, modified); "List", "Small Icons" and "Large Icons" are
 // one icon view laid out three ways. Both views share the rows and the selection, so switching
-// views keeps what is selected and focused.
+// views keeps what is selected and focused. In "Small Icons" and "Large Icons" each picture's icon
+// is its thumbnail, made in the background and kept in the desktop's shared thumbnail cache.
 //
 // The file that gains the focus is reported to the FileListener, once each time the focus moves
 // to another row. The selection is read in list order (lowest row first) when asked.
