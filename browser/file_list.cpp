@@ -12,7 +12,9 @@
 
 #include "browser/browser_listeners.h"
 #include "browser/fixed_size_delegate.h"
+#include "browser/thumbnail_queue.h"
 #include "engine/supported_images.h"
+#include "engine/thumbnail_maker.h"
 #include "platform/ui/system_colours.h"
 #include "res/resource_ids.h"
 
@@ -71,7 +73,11 @@ FileList::FileList(const ShellNamespace& shell, QWidget* parent)
       iconView_(new QListView(this)),
       detailsDelegate_(new FixedSizeDelegate(this)),
       iconDelegate_(new FixedSizeDelegate(this)),
-      viewButton_(ids::kViewLargeIcons) {  // the template's list starts in the icon view
+      viewButton_(ids::kViewLargeIcons),  // the template's list starts in the icon view
+      thumbnails_(std::make_unique<ThumbnailQueue>(
+          ThumbnailMaker(DesktopThumbnailCache()),
+          [this](const std::string& path, const std::optional<QImage>& icon) { model_->TakeThumbnail(path, icon); })) {
+  model_->SetThumbnailQueue(thumbnails_.get());
   SetUpDetails();
   SetUpIcons();
   addWidget(details_);
@@ -90,7 +96,11 @@ FileList::FileList(const ShellNamespace& shell, QWidget* parent)
 }
 
 // The listener hears nothing from the views' teardown.
-FileList::~FileList() { listener_ = nullptr; }
+FileList::~FileList() {
+  listener_ = nullptr;
+  model_->SetThumbnailQueue(nullptr);
+  thumbnails_.reset();
+}
 
 void FileList::SetUpDetails() {
   details_->setModel(model_);
@@ -165,6 +175,7 @@ void FileList::SetView(int viewButtonId) {
 void FileList::ShowDetails() {
   // The icon view selects names only; the table shows whole rows selected.
   Selection()->select(Selection()->selection(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ShowThumbnails(false, 0);
   setCurrentWidget(details_);
 }
 
@@ -181,7 +192,14 @@ void FileList::ShowIcons(int viewButtonId) {
   iconView_->setWordWrap(large);
   iconView_->setIconSize({iconSize, iconSize});
   iconView_->setGridSize(cell);
+  // The list keeps the files' icons: its rows are as narrow as the table's.
+  ShowThumbnails(viewButtonId != ids::kViewList, iconSize);
   setCurrentWidget(iconView_);
+}
+
+void FileList::ShowThumbnails(bool shown, int iconSize) {
+  const qreal ratio = devicePixelRatioF();
+  model_->ShowThumbnails(shown ? qRound(iconSize * ratio) : 0, ratio);
 }
 
 void FileList::ReportFocus(const QModelIndex& current) {

@@ -2,7 +2,8 @@
 // The browser's right pane: the supported images of the selected folder in one of four views.
 // "Details" is a table (name, size, type, modified); "List", "Small Icons" and "Large Icons" are
 // one icon view laid out three ways. Both views share the rows and the selection, so switching
-// views keeps what is selected and focused.
+// views keeps what is selected and focused. In "Small Icons" and "Large Icons" each picture's icon
+// is its thumbnail, made in the background and kept in the desktop's shared thumbnail cache.
 //
 // The file that gains the focus is reported to the FileListener, once each time the focus moves
 // to another row. The selection is read in list order (lowest row first) when asked.
@@ -26,6 +27,7 @@ class QTreeView;
 namespace kolvane {
 
 class FixedSizeDelegate;
+class ThumbnailQueue;
 
 class FileList : public QStackedWidget, public FileListControl {
   Q_OBJECT
@@ -60,6 +62,7 @@ class FileList : public QStackedWidget, public FileListControl {
   void SetUpIcons();
   void ShowDetails();
   void ShowIcons(int viewButtonId);
+  void ShowThumbnails(bool shown, int iconSize);
   void ReportFocus(const QModelIndex& current);
   const std::vector<int>& SelectedRows() const;
 
@@ -74,6 +77,8 @@ class FileList : public QStackedWidget, public FileListControl {
   FileListener* listener_ = nullptr;
   int viewButton_;
   mutable std::optional<std::vector<int>> selectedRows_;  // forgotten when the selection changes
+  // Gone before the model, so that no result arrives for a model that is gone.
+  std::unique_ptr<ThumbnailQueue> thumbnails_;
 };
 
 }  // namespace kolvane

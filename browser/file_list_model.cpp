@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include "browser/thumbnail_queue.h"
+
 namespace kolvane {
 
 namespace {
@@ -77,21 +79,71 @@ FileListModel::FileListModel(ShellIcons& icons, QObject* parent) : QAbstractTabl
 
 void FileListModel::ShowFiles(std::vector<ShellItem> files) {
   beginResetModel();
+  if (thumbnails_) thumbnails_->Clear();
   rows_.clear();
+  rowByPath_.clear();
   rows_.reserve(files.size());
   for (ShellItem& file : files) {
     Row& row = rows_.emplace_back();
     row.path = std::move(file.path);
     row.link = file.IsLink();
+    rowByPath_.emplace(row.path, static_cast<int>(rows_.size()) - 1);
   }
   endResetModel();
 }
 
 void FileListModel::Clear() {
+  if (thumbnails_) thumbnails_->Clear();
   if (rows_.empty()) return;
   beginResetModel();
   rows_.clear();
+  rowByPath_.clear();
   endResetModel();
+}
+
+void FileListModel::ShowThumbnails(int devicePixels, qreal pixelRatio) {
+  if (devicePixels == thumbnailPixels_ && pixelRatio == thumbnailRatio_) return;
+  thumbnailPixels_ = devicePixels;
+  thumbnailRatio_ = pixelRatio;
+  ForgetThumbnails();
+}
+
+// Thumbnails of another size (or none at all) are wanted: those made are dropped, and so is what waits.
+void FileListModel::ForgetThumbnails() {
+  if (thumbnails_) thumbnails_->Clear();
+  for (Row& row : rows_) {
+    row.thumbnailState = ThumbnailState::NotAsked;
+    row.thumbnail = {};
+  }
+  if (!rows_.empty()) emit dataChanged(index(0, NameColumn), index(rowCount() - 1, NameColumn), {Qt::DecorationRole});
+}
+
+bool FileListModel::HasThumbnail(int row) const {
+  return row >= 0 && row < static_cast<int>(rows_.size()) && rows_[row].thumbnailState == ThumbnailState::Made;
+}
+
+void FileListModel::TakeThumbnail(const std::string& path, const std::optional<QImage>& icon) {
+  const auto found = rowByPath_.find(path);
+  if (found == rowByPath_.end()) return;
+  Row& row = rows_[found->second];
+  if (row.thumbnailState != ThumbnailState::Asked) return;
+  row.thumbnailState = icon ? ThumbnailState::Made : ThumbnailState::Failed;
+  if (icon) row.thumbnail = QIcon(QPixmap::fromImage(*icon));
+  const QModelIndex cell = index(found->second, NameColumn);
+  emit dataChanged(cell, cell, {Qt::DecorationRole});
+}
+
+// The thumbnail when it is there; else the file's icon, and the thumbnail is asked for: again at
+// each paint while it is awaited, which puts the rows in view ahead of those scrolled away.
+QVariant FileListModel::Icon(const Row& row) const {
+  if (thumbnailPixels_ > 0 && thumbnails_) {
+    if (row.thumbnailState == ThumbnailState::Made) return row.thumbnail;
+    if (row.thumbnailState != ThumbnailState::Failed) {
+      row.thumbnailState = ThumbnailState::Asked;
+      thumbnails_->Request(row.path, thumbnailPixels_, thumbnailRatio_);
+    }
+  }
+  return icons_.FileIcon(row.path, row.link);
 }
 
 std::string FileListModel::PathAt(int row) const {
@@ -132,7 +184,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::DecorationRole:
       if (index.column() != NameColumn || !LookUp(row).facts.exists) return {};
-      return icons_.FileIcon(row.path, row.link);
+      return Icon(row);
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(kColumns[index.column()].alignment);
   }
@@ -149,6 +201,10 @@ const FileListModel::Texts& FileListModel::LookUp(const Row& row) const {
              static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
   }
   if (row.texts && row.texts->facts == facts) return *row.texts;
+  if (row.texts && row.thumbnailState != ThumbnailState::Asked) {
+    // The file changed since its thumbnail was looked for: look again.
+    row.thumbnailState = ThumbnailState::NotAsked;
+  }
   Texts& texts = row.texts.emplace();
   texts.facts = facts;
   if (found) {

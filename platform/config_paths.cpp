@@ -36,6 +36,12 @@ fs::path ConfigFolder() {
   return base / kApplicationFolder;
 }
 
+fs::path ThumbnailCacheFolder() {
+  fs::path base = AbsolutePathFromEnvironment("XDG_CACHE_HOME");
+  if (base.empty()) base = HomeFolder() / ".cache";
+  return base / "thumbnails";
+}
+
 fs::path DefaultSettingsPath() { return ConfigFolder() / "settings.atg"; }
 
 fs::path SettingsFolder() { return ConfigFolder() / "Settings"; }

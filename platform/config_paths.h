@@ -11,6 +11,10 @@ namespace kolvane {
 // settings files create it when they first write.
 std::filesystem::path ConfigFolder();
 
+// The thumbnail cache shared with the desktop's file managers: $XDG_CACHE_HOME/thumbnails, or
+// ~/.cache/thumbnails when that is unset, empty or relative. Not created here.
+std::filesystem::path ThumbnailCacheFolder();
+
 // The settings file loaded when the program starts and written when it ends; it also holds the
 // JPEG section.
 std::filesystem::path DefaultSettingsPath();

@@ -18,7 +18,10 @@
 #include <optional>
 
 #include "browser/browser_listeners.h"
+#include "engine/thumbnail_maker.h"
+#include "platform/config_paths.h"
 #include "res/resource_ids.h"
+#include "support/gui_wait.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -270,6 +273,42 @@ TEST_F(FileListTest, EachViewButtonChoosesItsLayout) {
     EXPECT_EQ(icons->flow(), c.flow) << c.button;
     EXPECT_TRUE(icons->isWrapping()) << c.button;
   }
+}
+
+// The colour in the middle of a row's icon as the icon view draws it.
+QColor IconCentre(FileList& list, int row) {
+  const QIcon icon = list.Model().index(row, FileListModel::NameColumn).data(Qt::DecorationRole).value<QIcon>();
+  const QImage image = icon.pixmap(list.Icons().iconSize()).toImage();
+  return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+TEST_F(FileListTest, IconViewsShowThumbnailsAndUnreadablePicturesKeepTheirIcons) {
+  fs::create_directories(dir / "pics");
+  test::WriteImage(Magick::Image(Magick::Geometry(300, 200), Magick::Color("red")), dir / "pics/a.png");
+  File("pics/b.jpg", "not a picture");
+  // Not decodable either, but a file manager left a valid thumbnail of it.
+  File("pics/c.jpg", "not a picture either");
+  const ThumbnailCache cache = DesktopThumbnailCache();
+  const SourceFile c = *DescribeSourceFile(dir / "pics/c.jpg");
+  ThumbnailImage blue{128, 128, {}};
+  for (int i = 0; i < 128 * 128; ++i) blue.rgba.insert(blue.rgba.end(), {0, 0, 255, 255});
+  ASSERT_TRUE(cache.Store(c, ThumbnailSize::Normal, blue, 640, 640));
+
+  Show("pics");
+  list.SetView(ids::kViewLargeIcons);
+  EXPECT_EVENTUALLY(Model().HasThumbnail(0) && Model().HasThumbnail(2));
+  EXPECT_EQ(IconCentre(list, 0), QColor(Qt::red));
+  EXPECT_EQ(IconCentre(list, 2), QColor(Qt::blue));
+  EXPECT_EVENTUALLY(fs::exists(cache.FailurePathOf(*DescribeSourceFile(dir / "pics/b.jpg"))));
+  EXPECT_FALSE(Model().HasThumbnail(1));
+  EXPECT_TRUE(fs::exists(cache.PathOf(*DescribeSourceFile(dir / "pics/a.png"), ThumbnailSize::Normal)));
+
+  // The table shows the files' icons; Small Icons makes its own smaller thumbnails.
+  list.SetView(ids::kViewDetails);
+  list.Details().viewport()->repaint();
+  EXPECT_FALSE(Model().HasThumbnail(0));
+  list.SetView(ids::kViewSmallIcons);
+  EXPECT_EVENTUALLY(Model().HasThumbnail(0));
 }
 
 }  // namespace

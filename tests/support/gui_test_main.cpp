@@ -1,5 +1,5 @@
 // Runs the widget tests offscreen, with a home and configuration folder of their own, so that the
-// user's settings are never read or written.
+// user's settings and thumbnails are never read or written.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   static kolvane::test::TempDir home;
   ::setenv("HOME", home.path().c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (home.path() / ".config").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (home.path() / ".cache").c_str(), 1);  // thumbnails
   ::setenv("XDG_DESKTOP_DIR", (home.path() / "Desktop").c_str(), 1);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QStandardPaths::setTestModeEnabled(true);
