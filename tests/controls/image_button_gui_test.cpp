@@ -188,8 +188,10 @@ TEST_F(ImageButtonTest, ARepeatingButtonClicksOnPressThenWhileHeldButNotOnReleas
 
   constexpr double kEarliest = 0.9;
   EXPECT_GE(clickedAt[1] - clickedAt[0], kEarliest * ImageButton::RepeatDelayMs());
-  for (std::size_t i = 2; i < atRelease; ++i)
-    EXPECT_GE(clickedAt[i] - clickedAt[i - 1], kEarliest * ImageButton::RepeatIntervalMs()) << i;
+  // Over all the repeats: a timer that fires late on a busy machine catches up on its schedule, so
+  // one gap may be short, never their sum.
+  const std::size_t gaps = atRelease - 2;
+  EXPECT_GE(clickedAt[atRelease - 1] - clickedAt[1], kEarliest * ImageButton::RepeatIntervalMs() * gaps);
   const int rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();  // repeats per second
   if (rate > 0) {
     EXPECT_EQ(ImageButton::RepeatIntervalMs(), 1000 / rate);
