@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libmagick++-6.q16-dev libjpeg62-turbo-dev liblcms2-dev
-  libgtest-dev libgmock-dev zlib1g-dev libpng-dev
+  libgtest-dev libgmock-dev zlib1g-dev libpng-dev nettle-dev
   imagemagick libjpeg-turbo-progs
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev fonts-dejavu-core
   # The image library's WebP, HEIF/AVIF and JPEG 2000 coders (webp.so, heic.so, jp2.so of

@@ -19,14 +19,7 @@ if "$probe_dir/probe" 2>"$probe_dir/report"; then
 fi
 grep -q 'data race' "$probe_dir/report" || { cat "$probe_dir/report" >&2; exit 1; }
 
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DKOLVANE_THREAD_SANITIZE=ON -DKOLVANE_BUILD_GUI=OFF "${launcher[@]}"
-fi
-cmake --build "$build" -j "$jobs"
+KOLVANE_SANITIZER=thread scripts/sanitize-build.sh
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/scripts/tsan-suppressions.txt halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
