@@ -116,7 +116,8 @@ LoadedImage LoadJpeg(std::string_view bytes, const std::string& hintName, const 
   LoadedImage loaded;
   loaded.fullSize = SizeOf(described);
   PrepareRead(loaded.image, hintName, true);
-  if (const std::optional<Size> wanted = target(loaded.fullSize); wanted && CanDecodeJpegReduced(loaded.fullSize, *wanted)) {
+  const std::optional<Size> wanted = target(loaded.fullSize);
+  if (wanted && CanDecodeJpegReduced(loaded.fullSize, *wanted)) {
     switch (DecodeJpegReduced(bytes, described, *wanted, loaded.image, keepGoing)) {
       case ReducedRead::Decoded: return loaded;
       case ReducedRead::Abandoned: throw LoadAbandoned();

@@ -36,10 +36,10 @@ struct LoadFailure {
 };
 
 // Reads the first frame of the file, straight from a mapping of it: only the parts the decoder
-// touches are read (the first page of a multi-page TIFF, not the rest). Warnings of the library never fail a load; a file that is not
-// a regular file, cannot be opened, is not one of the supported formats, is too large, or yields
-// no picture (0 x 0) fails with a reason. A picture decoded reduced asks `keepGoing`, when given,
-// every few rows, and is abandoned when it says stop.
+// touches are read (the first page of a multi-page TIFF, not the rest). Warnings of the library
+// never fail a load; a file that is not a regular file, cannot be opened, is not one of the
+// supported formats, is too large, or yields no picture (0 x 0) fails with a reason. A picture
+// decoded reduced asks `keepGoing`, when given, every few rows, and is abandoned when it says stop.
 std::optional<LoadedImage> LoadImageFile(const std::filesystem::path& path,
                                          const DecodeTarget& target = {},
                                          LoadFailure* failure = nullptr,

@@ -10,7 +10,8 @@ MagickCore::Image* CanvasOf(const Magick::Image& described, Size size, MagickCor
   MagickCore::Image* standIn = MagickCore::CloneImage(described.constImage(), 0, 0, MagickCore::MagickTrue, exception);
   if (standIn == nullptr) return nullptr;
   standIn->ping = MagickCore::MagickFalse;
-  MagickCore::Image* canvas = MagickCore::CloneImage(standIn, size.width, size.height, MagickCore::MagickTrue, exception);
+  MagickCore::Image* canvas =
+      MagickCore::CloneImage(standIn, size.width, size.height, MagickCore::MagickTrue, exception);
   MagickCore::DestroyImage(standIn);
   if (canvas == nullptr) return nullptr;
   if (MagickCore::SetImageStorageClass(canvas, MagickCore::DirectClass) == MagickCore::MagickFalse) {

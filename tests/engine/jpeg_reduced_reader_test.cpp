@@ -348,7 +348,8 @@ TEST(JpegReducedReader, LeavesToTheLibraryWhatItDoesNotTake) {
 // A broken file has the outcome it has without this reader: the library's reader decides.
 TEST(JpegReducedReader, BrokenFilesEndAsTheLibraryEndsThem) {
   TempDir dir;
-  for (const JpegFixture& fixture : {JpegFixture{{300, 200}, Model::YCbCr}, JpegFixture{{300, 200}, Model::YCbCr, 2, 2, true}}) {
+  const JpegFixture baseline{{300, 200}, Model::YCbCr}, progressive{{300, 200}, Model::YCbCr, 2, 2, true};
+  for (const JpegFixture& fixture : {baseline, progressive}) {
     const std::string jpeg = MakeJpeg(fixture);
     const std::size_t scan = jpeg.find("\xFF\xDA");
     ASSERT_NE(scan, std::string::npos);
