@@ -7,6 +7,7 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <magick/resource_.h>
 
 // jpeglib.h needs FILE and size_t declared before it.
 #include <cstddef>
@@ -336,6 +337,15 @@ TEST(JpegReducedReader, LeavesToTheLibraryWhatItDoesNotTake) {
   twelveBits[frame + 4] = 12;
   test::WriteText(dir / "twelve-bits.jpg", twelveBits);
   ExpectTheLibrarysOutcome(dir / "twelve-bits.jpg", {30, 20}, "12 bits");
+
+  // A picture at the decoder's scale wider than the library takes: refused as the library refuses it.
+  test::WriteText(dir / "wide.jpg", MakeJpeg({{300, 200}, Model::YCbCr}));
+  const MagickCore::MagickSizeType widthLimit = MagickCore::GetMagickResourceLimit(MagickCore::WidthResource);
+  MagickCore::SetMagickResourceLimit(MagickCore::WidthResource, 112);
+  ExpectTheLibrarysOutcome(dir / "wide.jpg", {100, 60}, "113 pixels wide at 3/8, beyond the limit");
+  ExpectTheLibrarysOutcome(dir / "wide.jpg", {50, 50}, "75 pixels wide at 2/8, within the limit");
+  MagickCore::SetMagickResourceLimit(MagickCore::WidthResource, widthLimit);
+  ASSERT_EQ(MagickCore::GetMagickResourceLimit(MagickCore::WidthResource), widthLimit);
 
   test::WriteText(dir / "plain.jpg", MakeJpeg({{96, 64}, Model::YCbCr}));
   for (Size notSmaller : {Size{96, 20}, Size{30, 64}, Size{200, 200}, Size{0, 10}}) {
