@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/jpeg_reduced_reader.h"
 #include "engine/png_reduced_reader.h"
 #include "engine/resize_plan.h"
 
@@ -19,12 +20,16 @@ constexpr std::size_t kHeaderBytes = 1 << 20;
 constexpr std::size_t kPixelBytes = sizeof(Magick::PixelPacket);
 // A coefficient (2 bytes) for each of up to three full-resolution components.
 constexpr std::size_t kProgressiveCoefficientBytes = 3 * 2;
-// The decoder's scale is a whole fraction of the picture that still covers the target: under
-// twice the target on each side.
+// The library's JPEG reader decodes at a whole fraction of the picture that still covers the
+// target: under twice the target on each side.
 constexpr std::size_t kReducedDecodeAreaFactor = 4;
 // A PNG decoded reduced holds a few rows of the full width: libpng's two, and the streaming
 // scale's four of up to four channels in doubles.
 constexpr std::size_t kReducedPngBytesPerColumn = 2 * 8 + 4 * 4 * 8;
+// A JPEG decoded reduced holds rows at most of the full width: libjpeg's rows around a row of
+// blocks (two of 16 lines, three components), and the streaming scale's four of three channels in
+// doubles with a row of samples and one of the library's samples.
+constexpr std::size_t kReducedJpegBytesPerColumn = 2 * 16 * 3 + 4 * 3 * 8 + 3 * (1 + 2);
 // Without a readable header: a picture that is stored uncompressed at 3 bytes a pixel.
 constexpr std::size_t kUnknownBytesPerFileByte = kPixelBytes / 3 + 1;
 
@@ -36,13 +41,23 @@ std::string ReadHeader(const std::string& path) {
   return bytes;
 }
 
-// The bytes of the pictures held while decoding: the decoded picture (at the reduced size of a
-// JPEG's scale or of a PNG reduced while it is read) and a reduced PNG's working rows.
+// Grey and colour JPEGs are decoded reduced by libjpeg; the others by the library, at its scale.
+bool JpegDecodedReduced(const Magick::Image& header, Size full, Size target) {
+  const Magick::ColorspaceType model = header.colorSpace();
+  return (model == Magick::sRGBColorspace || model == Magick::GRAYColorspace) && CanDecodeJpegReduced(full, target);
+}
+
+// The bytes of the pictures held while decoding: the decoded picture (at the resize target when
+// decoded reduced, at the decoder's scale when the library reads a JPEG) and the working rows of a
+// reader that reduces while it decodes.
 std::size_t DecodedBytes(const Magick::Image& header, std::string_view bytes, const ResizeGroup& resize, Size full) {
   const std::size_t pixels = std::size_t{full.width} * full.height;
   const std::optional<Size> target = PlanResize(resize, full).scaleTo;
   if (!target) return pixels * kPixelBytes;
   const std::size_t targetPixels = std::size_t{target->width} * target->height;
+  if (header.magick() == "JPEG" && JpegDecodedReduced(header, full, *target)) {
+    return targetPixels * kPixelBytes + std::size_t{full.width} * kReducedJpegBytesPerColumn;
+  }
   if (header.magick() == "JPEG") return std::min(pixels, kReducedDecodeAreaFactor * targetPixels) * kPixelBytes;
   const std::optional<PngHeader> png = ReadPngHeader(bytes);
   if (png && CanDecodePngReduced(*png, *target)) {

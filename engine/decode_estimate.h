@@ -9,10 +9,11 @@
 namespace kolvane {
 
 // The decoded picture at the library's 8 bytes a pixel, the file's bytes held while decoding and,
-// for a progressive JPEG, the decoder's coefficient buffers. A JPEG counts at the reduced scale its
-// decoder is asked for (at most twice the resize target on each side), a PNG reduced while it is
-// decoded at the resize target and a few rows of its width. A file whose header cannot be read is
-// estimated from its size; a missing file costs nothing.
+// for a progressive JPEG, the decoder's coefficient buffers. A grey or colour JPEG or a PNG reduced
+// while it is decoded counts at the resize target and a few rows of its width; a JPEG the library
+// reads itself (CMYK) at the reduced scale its decoder is asked for (at most twice the resize
+// target on each side). A file whose header cannot be read is estimated from its size; a missing
+// file costs nothing.
 std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& resize);
 
 }  // namespace kolvane

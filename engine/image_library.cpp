@@ -138,6 +138,13 @@ void RemoveTemporaryFilesOfDeadRuns() {
   }
 }
 
+bool WithinImageLibraryLimits(Size size) {
+  using MagickCore::GetMagickResourceLimit;
+  return size.width <= GetMagickResourceLimit(MagickCore::WidthResource) &&
+         size.height <= GetMagickResourceLimit(MagickCore::HeightResource) &&
+         MagickCore::MagickSizeType{size.width} * size.height <= GetMagickResourceLimit(MagickCore::AreaResource);
+}
+
 void SetImageLibraryThreads(unsigned threads) {
   MagickCore::SetMagickResourceLimit(MagickCore::ThreadResource, threads == 0 ? 1 : threads);
 }

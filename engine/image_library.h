@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/geometry.h"
+
 namespace kolvane {
 
 // Initialises Magick++ once per process and installs a security policy that lets only the
@@ -13,6 +15,9 @@ namespace kolvane {
 // coder, every delegate program and "@file" indirection are refused. Also bounds the image
 // size the library accepts, whatever the system policy allows. Safe to call more than once.
 void InitializeImageLibrary(const char* argv0 = nullptr);
+
+// Whether the library accepts a picture of this size: within its width, height and area limits.
+bool WithinImageLibraryLimits(Size size);
 
 // Number of threads the library's own operations may use (workers of a parallel run set 1).
 void SetImageLibraryThreads(unsigned threads);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/image_library.h"
+#include "engine/jpeg_reduced_reader.h"
 #include "engine/png_reduced_reader.h"
 #include "engine/supported_images.h"
 #include "platform/mapped_file.h"
@@ -27,6 +28,11 @@ constexpr std::string_view kJpegMagic = "\xFF\xD8\xFF";
 class LoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+class LoadAbandoned : public std::runtime_error {
+ public:
+  LoadAbandoned() : std::runtime_error("the read was abandoned") {}
 };
 
 bool Fail(LoadFailure* failure, std::string reason) {
@@ -91,45 +97,46 @@ Size SizeOf(const Magick::Image& image) {
   return {static_cast<std::uint32_t>(image.columns()), static_cast<std::uint32_t>(image.rows())};
 }
 
-// Asks the JPEG decoder for the smallest scale that still covers what the pipeline scales to.
-void ApplyDecodeHint(Magick::Image& image, std::string_view bytes, const std::string& hintName,
-                     const DecodeTarget& target, Size& fullSize) {
-  Magick::Image header;
-  PrepareRead(header, hintName, true);
-  DecodeInPlace(header, bytes, true);
-  fullSize = SizeOf(header);
-  if (const std::optional<Size> wanted = target(fullSize)) {
-    if (wanted->width > 0 && wanted->height > 0 && wanted->width < fullSize.width &&
-        wanted->height < fullSize.height) {
-      image.defineValue("jpeg", "size", std::to_string(wanted->width) + "x" + std::to_string(wanted->height));
-    }
-  }
-}
-
-// The library's reader, on the whole file; a JPEG is asked for a reduced scale.
-LoadedImage LoadWithLibrary(std::string_view bytes, const std::string& hintName, const DecodeTarget& target) {
+// The library's reader, on the whole file.
+LoadedImage LoadWithLibrary(std::string_view bytes, const std::string& hintName) {
   LoadedImage loaded;
   PrepareRead(loaded.image, hintName, !IsPhotoCd(bytes));
-  if (IsJpeg(bytes) && target) ApplyDecodeHint(loaded.image, bytes, hintName, target, loaded.fullSize);
   DecodeInPlace(loaded.image, bytes, false);
   return loaded;
 }
 
-bool WithinLibraryLimits(Size size) {
-  using MagickCore::GetMagickResourceLimit;
-  return size.width <= GetMagickResourceLimit(MagickCore::WidthResource) &&
-         size.height <= GetMagickResourceLimit(MagickCore::HeightResource) &&
-         MagickCore::MagickSizeType{size.width} * size.height <= GetMagickResourceLimit(MagickCore::AreaResource);
+// A JPEG that the pipeline reduces next is decoded straight to that size, its markers read by the
+// library's ping. When that does not apply, or anything is unusual, the library's own reader reads
+// it at the smallest DCT scale that still covers the size, and decides what it gives.
+LoadedImage LoadJpeg(std::string_view bytes, const std::string& hintName, const DecodeTarget& target,
+                     const KeepGoing& keepGoing) {
+  Magick::Image described;
+  PrepareRead(described, hintName, true);
+  DecodeInPlace(described, bytes, true);
+  LoadedImage loaded;
+  loaded.fullSize = SizeOf(described);
+  PrepareRead(loaded.image, hintName, true);
+  const std::optional<Size> wanted = target(loaded.fullSize);
+  if (wanted && CanDecodeJpegReduced(loaded.fullSize, *wanted)) {
+    switch (DecodeJpegReduced(bytes, described, *wanted, loaded.image, keepGoing)) {
+      case ReducedRead::Decoded: return loaded;
+      case ReducedRead::Abandoned: throw LoadAbandoned();
+      case ReducedRead::LeftToLibrary: break;
+    }
+    loaded.image.defineValue("jpeg", "size", std::to_string(wanted->width) + "x" + std::to_string(wanted->height));
+  }
+  DecodeInPlace(loaded.image, bytes, false);
+  return loaded;
 }
 
 // A PNG that the pipeline reduces next is decoded straight to that size, its chunks read by the
 // library from a stand-in without the picture. Nullopt when that does not apply or anything is
 // unusual: the library's own reader then reads the file, and decides what it gives.
 std::optional<LoadedImage> LoadPngReduced(std::string_view bytes, const std::string& hintName,
-                                          const DecodeTarget& target) {
+                                          const DecodeTarget& target, const KeepGoing& keepGoing) {
   const std::optional<PngHeader> header = ReadPngHeader(bytes);
   // Pictures beyond the library's limits keep the library's own refusal.
-  if (!header || !WithinLibraryLimits(header->size)) return std::nullopt;
+  if (!header || !WithinImageLibraryLimits(header->size)) return std::nullopt;
   const std::optional<Size> wanted = target(header->size);
   if (!wanted || !CanDecodePngReduced(*header, *wanted)) return std::nullopt;
   const std::optional<std::string> standIn = PngWithoutPicture(bytes);
@@ -143,14 +150,20 @@ std::optional<LoadedImage> LoadPngReduced(std::string_view bytes, const std::str
   }
   LoadedImage loaded;
   PrepareRead(loaded.image, hintName, true);
-  if (!DecodePngReduced(bytes, *header, described, *wanted, loaded.image)) return std::nullopt;
+  switch (DecodePngReduced(bytes, *header, described, *wanted, loaded.image, keepGoing)) {
+    case ReducedRead::Decoded: break;
+    case ReducedRead::Abandoned: throw LoadAbandoned();
+    case ReducedRead::LeftToLibrary: return std::nullopt;
+  }
   loaded.fullSize = header->size;
   return loaded;
 }
 
 }  // namespace
 
-std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarget& target, LoadFailure* failure) {
+std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarget& target, LoadFailure* failure,
+                                         const KeepGoing& keepGoing) {
+  if (failure) *failure = {};
   std::string reason;
   const std::unique_ptr<MappedFile> file = MappedFile::Open(path, kMaxInputFileBytes, reason);
   if (!file) {
@@ -161,8 +174,9 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
   const std::string hintName = FormatHintName(path);
   try {
     std::optional<LoadedImage> loaded;
-    if (target) loaded = LoadPngReduced(bytes, hintName, target);
-    if (!loaded) loaded = LoadWithLibrary(bytes, hintName, target);
+    if (target && IsJpeg(bytes)) loaded = LoadJpeg(bytes, hintName, target, keepGoing);
+    if (target && !loaded) loaded = LoadPngReduced(bytes, hintName, target, keepGoing);
+    if (!loaded) loaded = LoadWithLibrary(bytes, hintName);
     if (file->Changed()) {
       Fail(failure, "the file was cut short while it was read");
       return std::nullopt;
@@ -173,6 +187,10 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
     }
     if (loaded->fullSize.width == 0) loaded->fullSize = SizeOf(loaded->image);
     return loaded;
+  } catch (const LoadAbandoned& abandoned) {
+    if (failure) failure->abandoned = true;
+    Fail(failure, abandoned.what());
+    return std::nullopt;
   } catch (const std::exception& error) {
     Fail(failure, error.what());
     return std::nullopt;

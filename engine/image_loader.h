@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/geometry.h"
+#include "engine/reduced_picture.h"
 
 namespace kolvane {
 
@@ -24,19 +25,24 @@ struct LoadedImage {
 };
 
 // Given the picture's full size, the size it will be scaled down to next (or nullopt when it is not
-// reduced). A JPEG may then be decoded at a reduced scale that is still at least that size.
+// reduced). A PNG or JPEG may then be decoded straight to that size, as the library's reader and
+// its plain scale (ScaleImage) would make it; a JPEG the library reads itself is decoded at a
+// reduced DCT scale that is still at least that size.
 using DecodeTarget = std::function<std::optional<Size>(Size fullSize)>;
 
 struct LoadFailure {
   std::string reason;
+  bool abandoned = false;  // KeepGoing said stop: the file may well be readable
 };
 
 // Reads the first frame of the file, straight from a mapping of it: only the parts the decoder
-// touches are read (the first page of a multi-page TIFF, not the rest). Warnings of the library never fail a load; a file that is not
-// a regular file, cannot be opened, is not one of the supported formats, is too large, or yields
-// no picture (0 x 0) fails with a reason.
+// touches are read (the first page of a multi-page TIFF, not the rest). Warnings of the library
+// never fail a load; a file that is not a regular file, cannot be opened, is not one of the
+// supported formats, is too large, or yields no picture (0 x 0) fails with a reason. A picture
+// decoded reduced asks `keepGoing`, when given, every few rows, and is abandoned when it says stop.
 std::optional<LoadedImage> LoadImageFile(const std::filesystem::path& path,
                                          const DecodeTarget& target = {},
-                                         LoadFailure* failure = nullptr);
+                                         LoadFailure* failure = nullptr,
+                                         const KeepGoing& keepGoing = {});
 
 }  // namespace kolvane

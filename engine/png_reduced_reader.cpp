@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/streaming_scale.h"
+#include "engine/reduced_picture.h"
 
 namespace kolvane {
 
@@ -23,8 +23,8 @@ constexpr std::uint8_t kAdam7 = 1;
 constexpr std::uint32_t kMaxSide = 0x7FFFFFFF;
 // Where the library's reader notes the header's size, as "<width>, <height>".
 constexpr const char* kHeaderSizeProperty = "png:IHDR.width,height";
-constexpr unsigned kQuantumPerByte = 257;  // an 8-bit sample s is the 16-bit s * 257
 constexpr unsigned kOpaque = 65535;        // the library's opacity is this less alpha
+constexpr png_uint_32 kRowsBetweenChecks = 16;  // how often a decode asks whether to keep going
 
 std::uint32_t BigEndian32(std::string_view bytes) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -114,37 +114,28 @@ struct RowLayout {
   std::size_t rowBytes;
 };
 
-using ExceptionHolder = std::unique_ptr<MagickCore::ExceptionInfo, decltype(&MagickCore::DestroyExceptionInfo)>;
-
-ExceptionHolder NewException() { return {MagickCore::AcquireExceptionInfo(), &MagickCore::DestroyExceptionInfo}; }
-
-// Decoded rows in the library's samples, through the streaming scale, into the reduced picture.
+// Decoded rows in the library's samples, handed to the reduced picture.
 class ReducingConsumer {
  public:
-  ReducingConsumer(Size from, MagickCore::Image* canvas) : from_(from), canvas_(canvas) {}
+  ReducingConsumer(Size from, ReducedPicture& picture) : from_(from), picture_(picture) {}
 
   // The buffer libpng decodes each row into, or null for a layout that is not taken.
   png_bytep Begin(const RowLayout& layout) {
     if (layout.channels < 1 || layout.channels > 4 || (layout.bitDepth != 8 && layout.bitDepth != 16)) return nullptr;
     if (layout.rowBytes != std::size_t{from_.width} * layout.channels * (layout.bitDepth / 8)) return nullptr;
     layout_ = layout;
-    colourLanes_ = layout.channels >= 3 ? 3 : 1;
-    matte_ = canvas_->matte != MagickCore::MagickFalse;
-    lanes_ = colourLanes_ + (matte_ ? 1 : 0);
+    const unsigned colourLanes = layout.channels >= 3 ? 3 : 1;
+    matte_ = picture_.Matte();
     decoded_.resize(layout.rowBytes);
-    quanta_.resize(std::size_t{from_.width} * lanes_);
-    const Size to{static_cast<std::uint32_t>(canvas_->columns), static_cast<std::uint32_t>(canvas_->rows)};
-    scale_.emplace(from_, to, colourLanes_, matte_,
-                   [this](std::uint32_t y, std::span<const Quantum16> row) { return Store(y, row); });
+    quanta_.resize(std::size_t{from_.width} * (colourLanes + (matte_ ? 1 : 0)));
+    picture_.Begin(from_, colourLanes);
     return decoded_.data();
   }
 
   bool Take() {
     ToQuanta();
-    return scale_->Push(quanta_);
+    return picture_.Push(quanta_);
   }
-
-  bool Finished() const { return scale_ && scale_->Finished(); }
 
  private:
   // The library's pixel: its colour, then its opacity (0 opaque) when the picture has a matte.
@@ -190,52 +181,35 @@ class ReducingConsumer {
     }
   }
 
-  bool Store(std::uint32_t y, std::span<const Quantum16> row) {
-    MagickCore::PixelPacket* q =
-        MagickCore::QueueAuthenticPixels(canvas_, 0, y, canvas_->columns, 1, exception_.get());
-    if (q == nullptr) return false;
-    const Quantum16* p = row.data();
-    for (std::size_t x = 0; x < canvas_->columns; ++x, ++q, p += lanes_) {
-      q->red = p[0];
-      q->green = colourLanes_ == 3 ? p[1] : p[0];
-      q->blue = colourLanes_ == 3 ? p[2] : p[0];
-      q->opacity = matte_ ? p[colourLanes_] : 0;
-    }
-    return MagickCore::SyncAuthenticPixels(canvas_, exception_.get()) != MagickCore::MagickFalse;
-  }
-
   Size from_;
-  MagickCore::Image* canvas_;
-  ExceptionHolder exception_ = NewException();
+  ReducedPicture& picture_;
   RowLayout layout_{};
-  unsigned colourLanes_ = 0;
-  unsigned lanes_ = 0;
   bool matte_ = false;
   std::vector<png_byte> decoded_;
   std::vector<Quantum16> quanta_;
-  std::optional<StreamingScale> scale_;
 };
 
 // Every call into libpng that can fail is made here: its errors come back to the setjmp below by
 // a long jump, so no object with a destructor lives in this frame.
-bool DecodeRows(png_structp png, png_infop info, ReducingConsumer& consumer) {
-  if (setjmp(png_jmpbuf(png))) return false;
+ReducedRead DecodeRows(png_structp png, png_infop info, ReducingConsumer& consumer, const KeepGoing& keepGoing) {
+  if (setjmp(png_jmpbuf(png))) return ReducedRead::LeftToLibrary;
   // Only the chunks that make the pixels: the library reads the rest from the stand-in file.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
-  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) return false;
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) return ReducedRead::LeftToLibrary;
   png_set_expand(png);
   png_read_update_info(png, info);
   const RowLayout layout{png_get_channels(png, info), png_get_bit_depth(png, info), png_get_rowbytes(png, info)};
   png_bytep row = consumer.Begin(layout);
-  if (row == nullptr) return false;
+  if (row == nullptr) return ReducedRead::LeftToLibrary;
   const png_uint_32 rows = png_get_image_height(png, info);
   for (png_uint_32 y = 0; y < rows; ++y) {
+    if (y % kRowsBetweenChecks == 0 && keepGoing && !keepGoing()) return ReducedRead::Abandoned;
     png_read_row(png, row, nullptr);
-    if (!consumer.Take()) return false;
+    if (!consumer.Take()) return ReducedRead::LeftToLibrary;
   }
   png_read_end(png, nullptr);
-  return true;
+  return ReducedRead::Decoded;
 }
 
 struct PngReadDeleter {
@@ -244,24 +218,14 @@ struct PngReadDeleter {
   ~PngReadDeleter() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// The library's reduced picture of the stand-in, as its scale of the whole picture would leave it:
-// with the stand-in's attributes, and the file's size where the reader records it.
-MagickCore::Image* ReducedCanvas(const Magick::Image& described, const PngHeader& header, Size size) {
-  const ExceptionHolder exception = NewException();
-  MagickCore::Image* canvas =
-      MagickCore::CloneImage(described.constImage(), size.width, size.height, MagickCore::MagickTrue, exception.get());
-  if (canvas == nullptr) return nullptr;
-  if (MagickCore::SetImageStorageClass(canvas, MagickCore::DirectClass) == MagickCore::MagickFalse) {
-    MagickCore::DestroyImage(canvas);
-    return nullptr;
-  }
-  canvas->magick_columns = header.size.width;
-  canvas->magick_rows = header.size.height;
-  if (MagickCore::GetImageProperty(canvas, kHeaderSizeProperty) != nullptr) {
+// The reduced picture keeps the file's own size where the library records it.
+void NoteFileSize(MagickCore::Image& canvas, const PngHeader& header) {
+  canvas.magick_columns = header.size.width;
+  canvas.magick_rows = header.size.height;
+  if (MagickCore::GetImageProperty(&canvas, kHeaderSizeProperty) != nullptr) {
     const std::string fileSize = std::to_string(header.size.width) + ", " + std::to_string(header.size.height);
-    MagickCore::SetImageProperty(canvas, kHeaderSizeProperty, fileSize.c_str());
+    MagickCore::SetImageProperty(&canvas, kHeaderSizeProperty, fileSize.c_str());
   }
-  return canvas;
 }
 
 }  // namespace
@@ -314,23 +278,25 @@ std::optional<std::string> PngWithoutPicture(std::string_view bytes) {
   }
 }
 
-bool DecodePngReduced(std::string_view bytes, const PngHeader& header, const Magick::Image& described, Size size,
-                      Magick::Image& into) {
-  if (!CanDecodePngReduced(header, size)) return false;
-  std::unique_ptr<MagickCore::Image, decltype(&MagickCore::DestroyImage)> canvas(
-      ReducedCanvas(described, header, size), &MagickCore::DestroyImage);
-  if (!canvas) return false;
+ReducedRead DecodePngReduced(std::string_view bytes, const PngHeader& header, const Magick::Image& described,
+                             Size size, Magick::Image& into, const KeepGoing& keepGoing) {
+  if (!CanDecodePngReduced(header, size)) return ReducedRead::LeftToLibrary;
+  ReducedPicture picture(described, size);
+  if (!picture) return ReducedRead::LeftToLibrary;
+  NoteFileSize(picture.Canvas(), header);
 
   ReadState state{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, false};
   PngReadDeleter png{png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, JumpOnError, NoteWarning), nullptr};
-  if (png.png == nullptr) return false;
+  if (png.png == nullptr) return ReducedRead::LeftToLibrary;
   png.info = png_create_info_struct(png.png);
-  if (png.info == nullptr) return false;
+  if (png.info == nullptr) return ReducedRead::LeftToLibrary;
   png_set_read_fn(png.png, &state, ReadBytes);
-  ReducingConsumer consumer(header.size, canvas.get());
-  if (!DecodeRows(png.png, png.info, consumer) || state.warned || !consumer.Finished()) return false;
-  into.replaceImage(canvas.release());
-  return true;
+  ReducingConsumer consumer(header.size, picture);
+  const ReducedRead outcome = DecodeRows(png.png, png.info, consumer, keepGoing);
+  if (outcome != ReducedRead::Decoded) return outcome;
+  if (state.warned || !picture.Finished()) return ReducedRead::LeftToLibrary;
+  picture.MoveInto(into);
+  return ReducedRead::Decoded;
 }
 
 }  // namespace kolvane

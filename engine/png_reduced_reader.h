@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/geometry.h"
+#include "engine/reduced_picture.h"
 
 namespace kolvane {
 
@@ -37,10 +38,10 @@ std::optional<std::string> PngWithoutPicture(std::string_view bytes);
 
 // Decodes the picture of `bytes` reduced to `size` into `into` (whose read options it keeps).
 // `described` is the library's reading of PngWithoutPicture(bytes): the result has its attributes,
-// with the file's own size where the library records it. False, leaving `into` as it was, whenever
-// libpng reports anything unusual (an error or a warning): the library's own reader is then the
-// one to decide what the file gives.
-bool DecodePngReduced(std::string_view bytes, const PngHeader& header, const Magick::Image& described, Size size,
-                      Magick::Image& into);
+// with the file's own size where the library records it. Left to the library, leaving `into` as it
+// was, whenever libpng reports anything unusual (an error or a warning): the library's own reader
+// is then the one to decide what the file gives. `keepGoing`, when given, is asked every few rows.
+ReducedRead DecodePngReduced(std::string_view bytes, const PngHeader& header, const Magick::Image& described,
+                             Size size, Magick::Image& into, const KeepGoing& keepGoing = {});
 
 }  // namespace kolvane

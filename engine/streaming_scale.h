@@ -13,8 +13,9 @@
 
 namespace kolvane {
 
-// A sample as the library holds it (16 bits: an 8-bit sample s is s * 257).
+// A sample as the library holds it (16 bits: an 8-bit sample s is s * kQuantumPerByte).
 using Quantum16 = std::uint16_t;
+inline constexpr unsigned kQuantumPerByte = 257;
 
 class StreamingScale {
  public:
@@ -22,8 +23,9 @@ class StreamingScale {
   using RowSink = std::function<bool(std::uint32_t y, std::span<const Quantum16> row)>;
 
   // Rows are `colourLanes` samples a pixel (1 for grey, 3 for red, green, blue), followed, when
-  // `matte`, by the library's opacity (0 is opaque). Only reductions: `to` smaller than `from` on
-  // both sides, neither side 0.
+  // `matte`, by the library's opacity (0 is opaque). Only reductions: `to` no larger than `from`
+  // on either side, neither side 0 (a side kept as it is passes its samples through unchanged, as
+  // in the library).
   StreamingScale(Size from, Size to, unsigned colourLanes, bool matte, RowSink sink);
 
   // Takes the next source row (from.width pixels). Each reduced row is handed to the sink as soon

@@ -156,7 +156,13 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   } else if (reducedDecoding_) {
     target = [this](Size fullSize) { return PlanResize(host_.CurrentSettings().Resize, fullSize).scaleTo; };
   }
-  std::optional<LoadedImage> loaded = LoadImageFile(path, target, &lastLoadFailure_);
+  KeepGoing keepGoing;
+  if (stop_.withinStep) keepGoing = [this] { return !stop_.withinStep(); };
+  std::optional<LoadedImage> loaded = LoadImageFile(path, target, &lastLoadFailure_, keepGoing);
+  if (!loaded && lastLoadFailure_.abandoned) {
+    stoppedAt_ = FromResize;
+    return true;
+  }
   if (!loaded) {
     host_.EnableTransformControls(false);
     return false;

@@ -36,8 +36,8 @@ class PipelineHost {
 struct PipelineStop {
   // Asked before each step: true ends the run there.
   std::function<bool()> betweenSteps;
-  // Asked while an operation of the image library works on a step: true abandons the operation.
-  // Must be cheap and safe to call often.
+  // Asked while an operation of the image library works on a step, and while a file is read
+  // reduced: true abandons the operation, or the read. Must be cheap and safe to call often.
   std::function<bool()> withinStep;
 };
 
@@ -46,7 +46,8 @@ class TransformPipeline {
   explicit TransformPipeline(PipelineHost& host) : host_(host) {}
 
   // Reads the file into CurrentImage and, on success, runs the pipeline from FromResize.
-  // False when the file cannot be read. Errors raised by the pipeline pass to the caller.
+  // False when the file cannot be read. Errors raised by the pipeline pass to the caller. A read
+  // abandoned by the stop leaves no CurrentImage and counts as a run stopped at FromResize.
   bool LoadCurrentImage(const std::filesystem::path& path);
   // Runs the stages from `from` on. Errors of the image library pass to the caller. Returns the
   // first stage left unbuilt when the run was stopped (see SetStop), nullopt when it ran to its end.

@@ -26,6 +26,13 @@ convert -size 4x4 xc:white -strip -depth 16 "png:$images/sixteen-bit.png"
 convert -size 9x7 gradient:'#ff000080'-'#0000ff' -depth 16 "png:$images/rgba16-text-after-picture.png"
 convert -size 9x7 gradient:white-black -colorspace Gray -depth 2 -transparent black -strip \
   "png:$images/grey-two-bit-transparent.png"
+# For the JPEG reader that reduces while it decodes (cjpeg comes with libjpeg-turbo-progs): a grey
+# picture with a restart marker after every row of blocks, RGB samples coded arithmetically, and
+# progressive 4:2:2 with restarts; 17 x 13, so that blocks are cut at both edges.
+blocks=(-size 17x13 gradient:'#ff8000'-'#0040ff' -fill white -draw 'line 0,0 16,12')
+convert "${blocks[@]}" -colorspace Gray pgm:- | cjpeg -grayscale -restart 1B >"$images/grey-restarts.jpg"
+convert "${blocks[@]}" ppm:- | cjpeg -rgb -arithmetic >"$images/rgb-arithmetic.jpg"
+convert "${blocks[@]}" ppm:- | cjpeg -progressive -sample 2x1 -restart 1 >"$images/progressive-422-restarts.jpg"
 convert -delay 10 -size 3x3 xc:red -size 3x3 xc:blue -loop 0 -strip "gif:$images/two-frames.gif"
 # WebP (one picture and an animation), HEIC, AVIF and JPEG 2000 (a JP2 file and a bare stream).
 for format in webp heic avif jp2 j2k; do

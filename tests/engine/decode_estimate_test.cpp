@@ -37,6 +37,9 @@ TEST(DecodeEstimate, CountsThePictureAtTheSizeItIsDecodedAt) {
   interlaced.write((temp / "interlaced.png").string());
   WriteJpeg(temp / "baseline.jpg", 1600, 1200, false);
   WriteJpeg(temp / "progressive.jpg", 1600, 1200, true);
+  Magick::Image cmykPicture = MakeGradientImage(1600, 1200);
+  cmykPicture.colorSpace(Magick::CMYKColorspace);
+  cmykPicture.write((temp / "cmyk.jpg").string());
   test::WriteText(temp / "garbage.png", std::string(1000, 'x'));
   const ResizeGroup fit = FitInto(200, 150);
   const auto size = [&](const char* name) { return fs::file_size(temp / name); };
@@ -48,10 +51,14 @@ TEST(DecodeEstimate, CountsThePictureAtTheSizeItIsDecodedAt) {
   EXPECT_LE(reducedPng, 200 * 150 * kPixelBytes + 400 * 256 + size("reduced.png"));
   EXPECT_EQ(EstimateConversionBytes((temp / "interlaced.png").string(), fit),
             400 * 300 * kPixelBytes + size("interlaced.png"));
-  // Decoded reduced: under twice the 200x150 target on each side, far below the 1600x1200 picture.
+  // A JPEG too is decoded straight to the target, keeping only a few rows of its width; one the
+  // library reads itself (CMYK) counts at its decoder's scale, under twice the target on each side.
   const std::size_t baseline = EstimateConversionBytes((temp / "baseline.jpg").string(), fit);
-  EXPECT_GE(baseline, 200 * 150 * kPixelBytes);
-  EXPECT_LE(baseline, 4 * 200 * 150 * kPixelBytes + size("baseline.jpg"));
+  EXPECT_GE(baseline, 200 * 150 * kPixelBytes + size("baseline.jpg"));
+  EXPECT_LE(baseline, 200 * 150 * kPixelBytes + 1600 * 256 + size("baseline.jpg"));
+  const std::size_t cmyk = EstimateConversionBytes((temp / "cmyk.jpg").string(), FitInto(300, 225));
+  EXPECT_GE(cmyk, 400 * 300 * kPixelBytes);  // a quarter of the picture
+  EXPECT_LE(cmyk, 4 * 300 * 225 * kPixelBytes + size("cmyk.jpg"));
   EXPECT_EQ(EstimateConversionBytes((temp / "baseline.jpg").string(), ResizeGroup{}),
             1600 * 1200 * kPixelBytes + size("baseline.jpg"));  // no resize: decoded whole
   // A progressive file holds every coefficient of the whole picture while it decodes.

@@ -207,8 +207,32 @@ TEST(ImageLoader, DecodesAJpegReducedWhenAskedFor) {
   const auto loaded = LoadImageFile(dir / "big.jpg", [](Size) { return Size{400, 300}; });
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->fullSize, (Size{1600, 1200}));
-  EXPECT_GE(loaded->image.columns(), 400u);
-  EXPECT_LT(loaded->image.columns(), 1600u);
+  EXPECT_EQ(loaded->image.columns(), 400u);
+  EXPECT_EQ(loaded->image.rows(), 300u);
+}
+
+// A decode whose result is no longer wanted stops at the next batch of rows, and says so.
+TEST(ImageLoader, AReducedDecodeStopsWhenToldTo) {
+  TempDir dir;
+  for (const char* name : {"big.png", "big.jpg", "progressive.jpg"}) {
+    Magick::Image picture = MakeGradientImage(1200, 900);
+    if (std::string(name) == "progressive.jpg") picture.interlaceType(Magick::PlaneInterlace);
+    WriteImage(picture, dir / name);
+    const DecodeTarget quarter = [](Size) { return Size{300, 225}; };
+    int asked = 0;
+    LoadFailure failure;
+    const auto goingOn = LoadImageFile(dir / name, quarter, &failure, [&] { return ++asked > 0; });
+    ASSERT_TRUE(goingOn) << name;
+    EXPECT_FALSE(failure.abandoned) << name;
+    const int askedForAll = asked;
+    EXPECT_GT(askedForAll, 10) << name;  // asked again and again while the rows come
+
+    asked = 0;
+    const auto stopped = LoadImageFile(dir / name, quarter, &failure, [&] { return ++asked < 3; });
+    EXPECT_FALSE(stopped) << name;
+    EXPECT_TRUE(failure.abandoned) << name;
+    EXPECT_EQ(asked, 3) << name;  // not asked again once told to stop
+  }
 }
 
 }  // namespace

@@ -100,15 +100,23 @@ TEST_F(PreviewLoaderTest, OnlyTheNewestOfQuickFocusChangesIsReadAndDrawn) {
 }
 
 TEST_F(PreviewLoaderTest, ALoadUnderWayIsNeverHandedOverOnceOvertaken) {
-  const std::string large = Fixture("large.png", 3000, 2000);
   const std::string small = Fixture("small.png", 40, 30);
-  for (int round = 0; round < 3; ++round) {
+  // Both are decoded reduced, and stop between rows once overtaken.
+  for (const std::string& large : {Fixture("large.png", 3000, 2000), Fixture("large.jpg", 3000, 2000)}) {
+    for (int round = 0; round < 3; ++round) {
+      loader.Load(large, settings, box);
+      loader.Load(small, settings, box);
+      loader.WaitUntilIdle();
+      const std::vector<Seen> seen = recorder.Take();
+      ASSERT_EQ(seen.size(), 1u) << large;
+      EXPECT_EQ(seen[0].path, small) << large;
+    }
+    // Not overtaken, it is drawn.
     loader.Load(large, settings, box);
-    loader.Load(small, settings, box);
     loader.WaitUntilIdle();
     const std::vector<Seen> seen = recorder.Take();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].path, small);
+    ASSERT_EQ(seen.size(), 1u) << large;
+    EXPECT_EQ(seen[0].kind, PreviewOutcome::Drawn) << large;
   }
 }
 

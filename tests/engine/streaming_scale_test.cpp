@@ -14,11 +14,12 @@ struct Reduction {
   Size to;
 };
 
-// Odd ratios, reductions by a pixel, a picture's worth to one pixel, and a row or column of one.
+// Odd ratios, reductions by a pixel, a picture's worth to one pixel, a row or column of one, and
+// one side kept as it is (a JPEG's decoder scale can give one side exactly).
 const Reduction kReductions[] = {
     {{3, 3}, {2, 2}},       {{2, 2}, {1, 1}},     {{10, 7}, {3, 5}},     {{97, 13}, {31, 12}},
     {{1000, 999}, {999, 998}}, {{640, 480}, {1, 1}}, {{300, 2}, {7, 1}},   {{2, 300}, {1, 7}},
-    {{2139, 1441}, {800, 539}},
+    {{2139, 1441}, {800, 539}}, {{80, 50}, {80, 49}}, {{97, 13}, {31, 13}},
 };
 
 // Samples that are as hard as they come: random, with runs of the extremes, and alpha that is

@@ -298,15 +298,19 @@ TEST_F(PipelineTest, APreviewDecodedReducedLooksLikeOneDecodedWhole) {
     r.DoStretch = stretch;
     return r;
   };
+  // Root mean square differences, as a share of the range. A crop cut from a picture decoded with
+  // little more detail than the preview's may start half a decoded pixel away from the output's.
+  constexpr double kSame = 0.01, kSameCropped = 0.02;
   struct Case {
     const char* name;
     ResizeGroup resize;
+    double tolerance;
   } cases[] = {
-      {"no resize", ResizeGroup{}},
-      {"fit into 800 x 600", resize(800, 600, false, false)},
-      {"crop a square at the centre", resize(900, 900, true, false)},
-      {"stretch", resize(2000, 500, false, true)},
-      {"an output smaller than the box", resize(90, 60, false, false)},
+      {"no resize", ResizeGroup{}, kSame},
+      {"fit into 800 x 600", resize(800, 600, false, false), kSame},
+      {"crop a square at the centre", resize(900, 900, true, false), kSameCropped},
+      {"stretch", resize(2000, 500, false, true), kSame},
+      {"an output smaller than the box", resize(90, 60, false, false), kSame},
   };
   for (const Case& c : cases) {
     RecordingHost wholeHost, reducedHost;
@@ -320,7 +324,8 @@ TEST_F(PipelineTest, APreviewDecodedReducedLooksLikeOneDecodedWhole) {
     const Magick::Image& expected = *whole.FinalImage();
     Magick::Image got = *reduced.FinalImage();
     ASSERT_EQ(SizeOf(got), SizeOf(expected)) << c.name;
-    EXPECT_LT(got.compare(expected, Magick::RootMeanSquaredErrorMetric), 0.01) << c.name;
+    EXPECT_LT(got.compare(expected, Magick::RootMeanSquaredErrorMetric), c.tolerance) << c.name;
+    printf("RMSE %s %f\n", c.name, got.compare(expected, Magick::RootMeanSquaredErrorMetric));
   }
 }
 
@@ -331,7 +336,7 @@ TEST_F(PipelineTest, APictureDecodedReducedForASmallOutputLacksDetailForTheWhole
   host.settings.Resize.EnableResize = true;
   host.settings.Resize.Height = 75;
   ASSERT_TRUE(pipeline.LoadCurrentImage(jpeg));
-  EXPECT_EQ(SizeOf(*pipeline.CurrentImage()), (Size{300, 200}));  // an eighth
+  EXPECT_EQ(SizeOf(*pipeline.CurrentImage()), (Size{112, 74}));  // the output's size
   EXPECT_TRUE(pipeline.CurrentImageCoversPreview());
   host.settings.Resize.EnableResize = false;
   EXPECT_FALSE(pipeline.CurrentImageCoversPreview());
@@ -352,6 +357,20 @@ TEST_F(PipelineTest, AStoppedRunLeavesTheStageItStoppedAtForLater) {
   pipeline.SetStop({});
   EXPECT_EQ(pipeline.RunPipeline(FromResize), std::nullopt);
   EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{200, 150}));
+}
+
+TEST_F(PipelineTest, AReadAbandonedWhileItDecodesIsAStoppedRun) {
+  pipeline.SetReducedDecoding(true);
+  pipeline.SetStop({[] { return false; }, [] { return true; }});
+  const std::string jpeg = WritePhotoLikeJpeg(dir / "photo-2400x1600.jpg", 2400, 1600);
+  EXPECT_TRUE(pipeline.LoadCurrentImage(jpeg));
+  EXPECT_EQ(pipeline.StoppedAt(), FromResize);
+  EXPECT_FALSE(pipeline.CurrentImage());
+  EXPECT_EQ(host.previews, 0);
+  EXPECT_NE(host.controlsEnabled, false);  // the file is not unreadable
+  pipeline.SetStop({});
+  EXPECT_TRUE(pipeline.LoadCurrentImage(jpeg));
+  EXPECT_EQ(host.previews, 1);
 }
 
 }  // namespace
