@@ -28,6 +28,7 @@
 
 #include "app/preview_presenter.h"
 #include "engine/image_library.h"
+#include "platform/huge_page_heap.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ Measure FocusAndWait(PreviewPresenter& presenter, const fs::path& path, bool wat
 }  // namespace
 
 int main(int argc, char** argv) {
+  kolvane::RestartWithHugePageHeap(argv);  // as the desktop program does
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;

@@ -1,3 +1,7 @@
 #include "cli/convert_command.h"
+#include "platform/huge_page_heap.h"
 
-int main(int argc, char** argv) { return kolvane::RunConvertCommand(argc, argv); }
+int main(int argc, char** argv) {
+  kolvane::RestartWithHugePageHeap(argv);
+  return kolvane::RunConvertCommand(argc, argv);
+}

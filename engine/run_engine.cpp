@@ -9,24 +9,11 @@
 #include "engine/decode_estimate.h"
 #include "engine/image_library.h"
 #include "platform/file_system.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KOLVANE_SANITIZER_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KOLVANE_SANITIZER_ALLOCATOR 1
-#endif
-#endif
+#include "platform/sanitizer.h"
 
 namespace kolvane {
 
 namespace {
-
-#ifdef KOLVANE_SANITIZER_ALLOCATOR
-constexpr bool kSanitizerAllocator = true;
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
 
 // Converted files waiting for their turn to be written hold their bytes; beyond this no more files
 // are queued ahead (the file reached is always queued).

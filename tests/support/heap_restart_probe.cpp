@@ -1,0 +1,41 @@
+// Reports, one per line: whether a large heap buffer asks the kernel for huge pages (its mapping's
+// "hg" flag in /proc/self/smaps), the tunables the program sees after RestartWithHugePageHeap ("-"
+// for none), and whether the restart's marker was left in the environment.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/huge_page_heap.h"
+
+namespace {
+
+constexpr std::size_t kLargeBuffer = std::size_t{64} << 20;
+
+bool MappingAsksForHugePages(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long start = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2) {
+      inside = start <= at && at < end;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.find(" hg") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  kolvane::RestartWithHugePageHeap(argv);
+  void* buffer = std::malloc(kLargeBuffer);
+  const bool huge = MappingAsksForHugePages(buffer);
+  std::free(buffer);
+  const char* seen = std::getenv("GLIBC_TUNABLES");
+  std::printf("%s\n%s\n%s\n", huge ? "huge pages" : "small pages", seen ? seen : "-",
+              std::getenv("KOLVANE_HEAP_RESTARTED") ? "marker left" : "no marker");
+}
