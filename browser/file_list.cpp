@@ -31,6 +31,9 @@ constexpr int kSmallIconCellChars = 24;
 constexpr int kLargeIconCellChars = 13;
 constexpr int kLargeIconLabelLines = 2;
 constexpr int kCellPadding = 6;  // pixels around an item's icon and label
+// Large Icons shows pictures by their thumbnails: at the system's 32-pixel icon size a photo cannot
+// be told from the next; 96 pixels fit the freedesktop cache's normal 128-pixel thumbnails.
+constexpr int kLargeIconSize = 96;
 
 // The "Modified" column is widened when the locale's dates need more room than its width: the
 // widest text of a year's last days of each month, at a late hour.
@@ -47,7 +50,7 @@ int ModifiedColumnWidth(const QFontMetrics& font) {
 bool IsViewButton(int id) { return id >= ids::kViewDetails && id <= ids::kViewLargeIcons; }
 
 int SmallIconSize() { return SystemMetric(MetricSmallIconWidth); }
-int LargeIconSize() { return SystemMetric(MetricIconWidth); }
+int LargeIconSize() { return std::max(kLargeIconSize, SystemMetric(MetricIconWidth)); }
 
 int SmallRowHeight(const QFontMetrics& font) { return std::max(font.height(), SmallIconSize()) + kCellPadding; }
 
@@ -57,7 +60,7 @@ QSize CellSize(int viewButtonId, const QFontMetrics& font) {
     case ids::kViewList: return {font.averageCharWidth() * kListCellChars, SmallRowHeight(font)};
     case ids::kViewSmallIcons: return {font.averageCharWidth() * kSmallIconCellChars, SmallRowHeight(font)};
     case ids::kViewLargeIcons:
-      return {font.averageCharWidth() * kLargeIconCellChars,
+      return {std::max(font.averageCharWidth() * kLargeIconCellChars, LargeIconSize() + 2 * kCellPadding),
               LargeIconSize() + font.lineSpacing() * kLargeIconLabelLines + 2 * kCellPadding};
     default: return {kColumnWidths[FileListModel::NameColumn], SmallRowHeight(font)};
   }
