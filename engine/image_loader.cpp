@@ -156,6 +156,7 @@ std::optional<LoadedImage> LoadPngReduced(std::string_view bytes, const std::str
   const std::optional<PngHeader> header = ReadPngHeader(bytes);
   // Pictures beyond the library's limits keep the library's own refusal.
   if (!header || !WithinImageLibraryLimits(header->size)) return std::nullopt;
+  // The stand-in is read first: the orientation it gives decides which way round the target is asked.
   const std::optional<std::string> standIn = PngWithoutPicture(bytes);
   if (!standIn) return std::nullopt;
   Magick::Image described;
