@@ -1,6 +1,7 @@
 // How the preview feels, offscreen, through the preview box's own presenter:
 //  - from a focus change to the preview drawn, the CPU time of the whole process (every thread),
-//    with the image library held to one thread, for a 4 MP and an 18 MP JPEG;
+//    with the image library held to one thread, for a 4 MP and an 18 MP JPEG, and for the 18 MP
+//    one stored sideways (EXIF orientation 6), which is turned upright as it is read;
 //  - the longest stretch the user-interface thread works while a preview is made (its own CPU time
 //    between two turns of its event loop), for a 16 MP PNG, a many-page TIFF and a broken file.
 // Fixtures are made on the first run and kept in the folder given (default: a folder under the
@@ -75,6 +76,20 @@ fs::path MakeJpeg(const fs::path& folder, const char* name, int width, int heigh
   const fs::path path = folder / name;
   if (fs::exists(path)) return path;
   Magick::Image picture = PhotoLike(width, height, 7);
+  picture.quality(90);
+  picture.write(path.string());
+  return path;
+}
+
+// The same picture stored as a camera held on its side stores it: a viewer turns it a quarter
+// clockwise. The EXIF block holds the orientation alone.
+fs::path MakeSidewaysJpeg(const fs::path& folder, const char* name, int width, int height) {
+  const fs::path path = folder / name;
+  if (fs::exists(path)) return path;
+  static constexpr char kExif[] = "Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0";
+  Magick::Image picture = PhotoLike(width, height, 7);
+  picture.orientation(Magick::RightTopOrientation);
+  picture.profile("EXIF", Magick::Blob(kExif, sizeof kExif - 1));
   picture.quality(90);
   picture.write(path.string());
   return path;
@@ -200,6 +215,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   const fs::path jpeg4 = MakeJpeg(folder, "photo-2448x1632.jpg", 2448, 1632);
   const fs::path jpeg18 = MakeJpeg(folder, "photo-5184x3456.jpg", 5184, 3456);
+  const fs::path jpeg18Sideways = MakeSidewaysJpeg(folder, "photo-5184x3456-orientation-6.jpg", 5184, 3456);
   const fs::path png16 = MakePng(folder, "artwork-4896x3264.png", 4896, 3264);
   const fs::path tiff = MakeTiff(folder, pages);
   const fs::path broken = MakeBroken(folder);
@@ -217,7 +233,9 @@ int main(int argc, char** argv) {
     const char* name;
     fs::path path;
     double goalMs;
-  } cpuCases[] = {{"4 MP JPEG (2448 x 1632)", jpeg4, 40}, {"18 MP JPEG (5184 x 3456)", jpeg18, 120}};
+  } cpuCases[] = {{"4 MP JPEG (2448 x 1632)", jpeg4, 40},
+                  {"18 MP JPEG (5184 x 3456)", jpeg18, 120},
+                  {"18 MP JPEG, orientation 6", jpeg18Sideways, 120}};
   for (const CpuCase& c : cpuCases) {
     if (!wanted(c.name)) continue;
     std::vector<double> cpu, wall;

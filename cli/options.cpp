@@ -54,12 +54,13 @@ constexpr std::array kOptions = {
 // "{N}" for a single number and "{A}" for the crop choice that --anchor gives.
 struct ShortForm {
   std::string_view name;
-  std::string_view valueName;  // "WxH" or "N"
+  std::string_view valueName;  // "WxH", "N", or kNoValue for a switch
   std::string_view help;
   std::span<const std::string_view> sets;
 };
 
 constexpr std::string_view kWidthHeight = "WxH";
+constexpr std::string_view kNoValue = "";
 constexpr std::string_view kAnchorPlaceholder = "{A}";
 
 constexpr std::string_view kSizeSets[] = {
@@ -76,6 +77,8 @@ constexpr std::string_view kStretchSets[] = {
     "Resize.EnableResize=1", "Resize.EnableWidth=1", "Resize.Width={W}", "Resize.EnableHeight=1",
     "Resize.Height={H}",     "Resize.DoNothing=0",   "Resize.DoCrop=0",  "Resize.DoStretch=1"};
 constexpr std::string_view kQualitySets[] = {"JPEG.Compress={N}"};
+constexpr std::string_view kUprightSets[] = {"Rotate.Upright=1"};
+constexpr std::string_view kNoUprightSets[] = {"Rotate.Upright=0"};
 
 constexpr std::array kShortForms = {
     ShortForm{"size", kWidthHeight, "fit into W x H keeping the aspect ratio, never enlarged.", kSizeSets},
@@ -84,6 +87,11 @@ constexpr std::array kShortForms = {
     ShortForm{"crop", kWidthHeight, "scale to cover W x H, then cut W x H at the --anchor.", kCropSets},
     ShortForm{"stretch", kWidthHeight, "scale to exactly W x H.", kStretchSets},
     ShortForm{"quality", "N", "JPEG quality, 0 to 100.", kQualitySets},
+    ShortForm{"upright", kNoValue,
+              "turn photos stored sideways upright by the orientation their camera recorded (EXIF), "
+              "before every step; the output's EXIF then says upright (the default).",
+              kUprightSets},
+    ShortForm{"no-upright", kNoValue, "keep the stored pixels and their orientation tag.", kNoUprightSets},
 };
 
 struct AnchorName {
@@ -216,8 +224,12 @@ class Parser {
         equals == std::string_view::npos ? std::nullopt : std::optional(text.substr(equals + 1));
     const std::string shownName = "--" + std::string(name);
     if (const ShortForm* form = FindShortForm(name)) {
-      if (const std::optional<std::string_view> given = value ? value : NextValue(shownName))
+      if (form->valueName == kNoValue) {
+        if (value) Refuse(shownName + " takes no value");
+        else ApplyShortForm(*form, {});
+      } else if (const std::optional<std::string_view> given = value ? value : NextValue(shownName)) {
         ApplyShortForm(*form, *given);
+      }
       return;
     }
     const OptionDeclaration* option = FindLong(name);
@@ -300,7 +312,7 @@ class Parser {
         return;
       }
       fills = {{"{W}", value.substr(0, x)}, {"{H}", value.substr(x + 1)}};
-    } else {
+    } else if (form.valueName != kNoValue) {
       fills = {{"{N}", value}};
     }
     const std::string optionName = "--" + std::string(form.name);
@@ -386,7 +398,9 @@ std::string ShortFormsHelp() {
     std::vector<std::string_view> words = Words(form.help);
     words.push_back("Sets");
     words.insert(words.end(), form.sets.begin(), form.sets.end());
-    help += HelpEntry("--" + std::string(form.name) + " " + std::string(form.valueName), words);
+    std::string option = "--" + std::string(form.name);
+    if (form.valueName != kNoValue) option += " " + std::string(form.valueName);
+    help += HelpEntry(option, words);
   }
   help += HelpEntry("--anchor WHERE", Words("where --crop cuts: left-top (the default), center or right-bottom. "
                                             "{A} is 1, 2 or 3"));

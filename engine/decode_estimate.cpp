@@ -10,6 +10,7 @@
 #include "engine/jpeg_reduced_reader.h"
 #include "engine/png_reduced_reader.h"
 #include "engine/resize_plan.h"
+#include "engine/upright_turn.h"
 
 namespace kolvane {
 
@@ -47,28 +48,41 @@ bool JpegDecodedReduced(const Magick::Image& header, Size full, Size target) {
   return (model == Magick::sRGBColorspace || model == Magick::GRAYColorspace) && CanDecodeJpegReduced(full, target);
 }
 
-// The bytes of the pictures held while decoding: the decoded picture (at the resize target when
-// decoded reduced, at the decoder's scale when the library reads a JPEG) and the working rows of a
-// reader that reduces while it decodes.
-std::size_t DecodedBytes(const Magick::Image& header, std::string_view bytes, const ResizeGroup& resize, Size full) {
+// The bytes held while decoding: the decoded picture (at the resize target when decoded reduced,
+// at the decoder's scale when the library reads a JPEG) and the working rows of a reader that
+// reduces while it decodes.
+struct DecodeBytes {
+  std::size_t picture = 0;
+  std::size_t workingRows = 0;
+};
+
+// The resize target speaks of the picture as it will stand, the decoders of the picture as stored.
+std::optional<Size> StoredTarget(const ResizeGroup& resize, Size full, Magick::OrientationType turn) {
+  const std::optional<Size> upright = PlanResize(resize, UprightSize(full, turn)).scaleTo;
+  if (!upright) return std::nullopt;
+  return UprightSize(*upright, turn);
+}
+
+DecodeBytes DecodedBytes(const Magick::Image& header, std::string_view bytes, const ResizeGroup& resize, Size full,
+                         Magick::OrientationType turn) {
   const std::size_t pixels = std::size_t{full.width} * full.height;
-  const std::optional<Size> target = PlanResize(resize, full).scaleTo;
-  if (!target) return pixels * kPixelBytes;
+  const std::optional<Size> target = StoredTarget(resize, full, turn);
+  if (!target) return {pixels * kPixelBytes};
   const std::size_t targetPixels = std::size_t{target->width} * target->height;
   if (header.magick() == "JPEG" && JpegDecodedReduced(header, full, *target)) {
-    return targetPixels * kPixelBytes + std::size_t{full.width} * kReducedJpegBytesPerColumn;
+    return {targetPixels * kPixelBytes, std::size_t{full.width} * kReducedJpegBytesPerColumn};
   }
-  if (header.magick() == "JPEG") return std::min(pixels, kReducedDecodeAreaFactor * targetPixels) * kPixelBytes;
+  if (header.magick() == "JPEG") return {std::min(pixels, kReducedDecodeAreaFactor * targetPixels) * kPixelBytes};
   const std::optional<PngHeader> png = ReadPngHeader(bytes);
   if (png && CanDecodePngReduced(*png, *target)) {
-    return targetPixels * kPixelBytes + std::size_t{full.width} * kReducedPngBytesPerColumn;
+    return {targetPixels * kPixelBytes, std::size_t{full.width} * kReducedPngBytesPerColumn};
   }
-  return pixels * kPixelBytes;
+  return {pixels * kPixelBytes};
 }
 
 }  // namespace
 
-std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& resize) {
+std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& resize, LoadOrientation orientation) {
   std::error_code error;
   const auto fileBytes = static_cast<std::size_t>(std::filesystem::file_size(path, error));
   if (error) return 0;
@@ -80,7 +94,12 @@ std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& 
     header.subRange(1);
     header.ping(Magick::Blob(bytes.data(), bytes.size()));
     const Size full{static_cast<std::uint32_t>(header.columns()), static_cast<std::uint32_t>(header.rows())};
-    std::size_t estimate = DecodedBytes(header, bytes, resize, full) + fileBytes;
+    const Magick::OrientationType turn =
+        orientation == LoadOrientation::Upright ? header.orientation() : Magick::TopLeftOrientation;
+    const DecodeBytes decoded = DecodedBytes(header, bytes, resize, full, turn);
+    std::size_t estimate = decoded.picture + decoded.workingRows + fileBytes;
+    // Turning makes a new picture beside the decoded one.
+    if (NeedsTurn(turn)) estimate += decoded.picture;
     if (header.magick() == "JPEG" && header.interlaceType() != Magick::NoInterlace)
       estimate += std::size_t{full.width} * full.height * kProgressiveCoefficientBytes;
     return estimate;

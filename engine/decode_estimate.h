@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/image_loader.h"
 #include "settings/conversion_settings.h"
 
 namespace kolvane {
@@ -12,8 +13,9 @@ namespace kolvane {
 // for a progressive JPEG, the decoder's coefficient buffers. A grey or colour JPEG or a PNG reduced
 // while it is decoded counts at the resize target and a few rows of its width; a JPEG the library
 // reads itself (CMYK) at the reduced scale its decoder is asked for (at most twice the resize
-// target on each side). A file whose header cannot be read is estimated from its size; a missing
-// file costs nothing.
-std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& resize);
+// target on each side). A picture turned upright counts twice: the turn makes a new one. A file
+// whose header cannot be read is estimated from its size; a missing file costs nothing.
+std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& resize,
+                                    LoadOrientation orientation = LoadOrientation::Upright);
 
 }  // namespace kolvane

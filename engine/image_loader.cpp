@@ -11,6 +11,7 @@
 #include "engine/jpeg_reduced_reader.h"
 #include "engine/png_reduced_reader.h"
 #include "engine/supported_images.h"
+#include "engine/upright_turn.h"
 #include "platform/mapped_file.h"
 
 namespace kolvane {
@@ -97,6 +98,23 @@ Size SizeOf(const Magick::Image& image) {
   return {static_cast<std::uint32_t>(image.columns()), static_cast<std::uint32_t>(image.rows())};
 }
 
+// The target speaks of the picture as it will stand, the reduced decoders of the picture as it is
+// stored: for a quarter turn both sizes are swapped.
+std::optional<Size> StoredTarget(const DecodeTarget& target, Size stored, const Magick::Image& described,
+                                  LoadOrientation orientation) {
+  const Magick::OrientationType turn =
+      orientation == LoadOrientation::Upright ? described.orientation() : Magick::TopLeftOrientation;
+  const std::optional<Size> wanted = target(UprightSize(stored, turn));
+  if (!wanted) return std::nullopt;
+  return UprightSize(*wanted, turn);
+}
+
+void TurnLoadedUpright(LoadedImage& loaded) {
+  const Magick::OrientationType stored = loaded.image.orientation();
+  loaded.turned = TurnUpright(loaded.image);
+  if (loaded.turned) loaded.fullSize = UprightSize(loaded.fullSize, stored);
+}
+
 // The library's reader, on the whole file.
 LoadedImage LoadWithLibrary(std::string_view bytes, const std::string& hintName) {
   LoadedImage loaded;
@@ -109,14 +127,14 @@ LoadedImage LoadWithLibrary(std::string_view bytes, const std::string& hintName)
 // library's ping. When that does not apply, or anything is unusual, the library's own reader reads
 // it at the smallest DCT scale that still covers the size, and decides what it gives.
 LoadedImage LoadJpeg(std::string_view bytes, const std::string& hintName, const DecodeTarget& target,
-                     const KeepGoing& keepGoing) {
+                     const KeepGoing& keepGoing, LoadOrientation orientation) {
   Magick::Image described;
   PrepareRead(described, hintName, true);
   DecodeInPlace(described, bytes, true);
   LoadedImage loaded;
   loaded.fullSize = SizeOf(described);
   PrepareRead(loaded.image, hintName, true);
-  const std::optional<Size> wanted = target(loaded.fullSize);
+  const std::optional<Size> wanted = StoredTarget(target, loaded.fullSize, described, orientation);
   if (wanted && CanDecodeJpegReduced(loaded.fullSize, *wanted)) {
     switch (DecodeJpegReduced(bytes, described, *wanted, loaded.image, keepGoing)) {
       case ReducedRead::Decoded: return loaded;
@@ -133,12 +151,12 @@ LoadedImage LoadJpeg(std::string_view bytes, const std::string& hintName, const 
 // library from a stand-in without the picture. Nullopt when that does not apply or anything is
 // unusual: the library's own reader then reads the file, and decides what it gives.
 std::optional<LoadedImage> LoadPngReduced(std::string_view bytes, const std::string& hintName,
-                                          const DecodeTarget& target, const KeepGoing& keepGoing) {
+                                          const DecodeTarget& target, const KeepGoing& keepGoing,
+                                          LoadOrientation orientation) {
   const std::optional<PngHeader> header = ReadPngHeader(bytes);
   // Pictures beyond the library's limits keep the library's own refusal.
   if (!header || !WithinImageLibraryLimits(header->size)) return std::nullopt;
-  const std::optional<Size> wanted = target(header->size);
-  if (!wanted || !CanDecodePngReduced(*header, *wanted)) return std::nullopt;
+  // The stand-in is read first: the orientation it gives decides which way round the target is asked.
   const std::optional<std::string> standIn = PngWithoutPicture(bytes);
   if (!standIn) return std::nullopt;
   Magick::Image described;
@@ -148,6 +166,8 @@ std::optional<LoadedImage> LoadPngReduced(std::string_view bytes, const std::str
   } catch (const LoadError&) {
     return std::nullopt;
   }
+  const std::optional<Size> wanted = StoredTarget(target, header->size, described, orientation);
+  if (!wanted || !CanDecodePngReduced(*header, *wanted)) return std::nullopt;
   LoadedImage loaded;
   PrepareRead(loaded.image, hintName, true);
   switch (DecodePngReduced(bytes, *header, described, *wanted, loaded.image, keepGoing)) {
@@ -162,7 +182,7 @@ std::optional<LoadedImage> LoadPngReduced(std::string_view bytes, const std::str
 }  // namespace
 
 std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarget& target, LoadFailure* failure,
-                                         const KeepGoing& keepGoing) {
+                                         const KeepGoing& keepGoing, LoadOrientation orientation) {
   if (failure) *failure = {};
   std::string reason;
   const std::unique_ptr<MappedFile> file = MappedFile::Open(path, kMaxInputFileBytes, reason);
@@ -174,8 +194,8 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
   const std::string hintName = FormatHintName(path);
   try {
     std::optional<LoadedImage> loaded;
-    if (target && IsJpeg(bytes)) loaded = LoadJpeg(bytes, hintName, target, keepGoing);
-    if (target && !loaded) loaded = LoadPngReduced(bytes, hintName, target, keepGoing);
+    if (target && IsJpeg(bytes)) loaded = LoadJpeg(bytes, hintName, target, keepGoing, orientation);
+    if (target && !loaded) loaded = LoadPngReduced(bytes, hintName, target, keepGoing, orientation);
     if (!loaded) loaded = LoadWithLibrary(bytes, hintName);
     if (file->Changed()) {
       Fail(failure, "the file was cut short while it was read");
@@ -186,6 +206,7 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
       return std::nullopt;
     }
     if (loaded->fullSize.width == 0) loaded->fullSize = SizeOf(loaded->image);
+    if (orientation == LoadOrientation::Upright) TurnLoadedUpright(*loaded);
     return loaded;
   } catch (const LoadAbandoned& abandoned) {
     if (failure) failure->abandoned = true;

@@ -21,11 +21,19 @@ constexpr std::uint64_t kMaxInputFileBytes = std::uint64_t{2} << 30;
 
 struct LoadedImage {
   Magick::Image image;
-  Size fullSize;  // the picture's size in the file; larger than image when decoded reduced
+  Size fullSize;  // the picture's size in the file (upright when turned); larger than image when decoded reduced
+  bool turned = false;  // it was stored sideways or mirrored and has been turned upright
 };
 
-// Given the picture's full size, the size it will be scaled down to next (or nullopt when it is not
-// reduced). A PNG or JPEG may then be decoded straight to that size, as the library's reader and
+// Whether a picture stored sideways or mirrored with a recorded orientation (EXIF, a TIFF's tag)
+// is turned upright as it is read, or given as stored (its orientation tag kept).
+enum class LoadOrientation { Upright, AsStored };
+constexpr LoadOrientation OrientationChosen(bool upright) {
+  return upright ? LoadOrientation::Upright : LoadOrientation::AsStored;
+}
+
+// Given the picture's full size (upright when it is turned), the size it will be scaled down to
+// next (or nullopt when it is not reduced). A PNG or JPEG may then be decoded straight to that size, as the library's reader and
 // its plain scale (ScaleImage) would make it; a JPEG the library reads itself is decoded at a
 // reduced DCT scale that is still at least that size.
 using DecodeTarget = std::function<std::optional<Size>(Size fullSize)>;
@@ -40,9 +48,12 @@ struct LoadFailure {
 // never fail a load; a file that is not a regular file, cannot be opened, is not one of the
 // supported formats, is too large, or yields no picture (0 x 0) fails with a reason. A picture
 // decoded reduced asks `keepGoing`, when given, every few rows, and is abandoned when it says stop.
+// A picture turned upright is turned before anything else sees it, and its target asked with the
+// upright size: a reduced decode of a sideways picture keeps the detail the upright one asks for.
 std::optional<LoadedImage> LoadImageFile(const std::filesystem::path& path,
                                          const DecodeTarget& target = {},
                                          LoadFailure* failure = nullptr,
-                                         const KeepGoing& keepGoing = {});
+                                         const KeepGoing& keepGoing = {},
+                                         LoadOrientation orientation = LoadOrientation::Upright);
 
 }  // namespace kolvane

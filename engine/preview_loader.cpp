@@ -100,7 +100,7 @@ void PreviewLoader::Handle(const Request& request) {
 std::optional<PipelineStage> PreviewLoader::Work(const Request& request, PreviewOutcome& outcome) {
   std::optional<PipelineStage> stopped;
   const bool read = request.load.has_value() ||
-                    (request.from == FromResize && !unreadable_ && !pipeline_.CurrentImageCoversPreview());
+                    (request.from == FromResize && !unreadable_ && !pipeline_.CurrentImageServesPreview());
   if (read) {
     if (request.load) path_ = *request.load;
     if (pipeline_.LoadCurrentImage(path_)) {

@@ -220,7 +220,9 @@ void RunEngine::Work() {
     }
     ConvertedJpeg result;
     {
-      const BudgetShare share(budget_, EstimateConversionBytes(slot->job.input, slot->job.settings->Resize));
+      const ConversionSettings& settings = *slot->job.settings;
+      const BudgetShare share(budget_, EstimateConversionBytes(slot->job.input, settings.Resize,
+                                                               OrientationChosen(settings.Upright)));
       bool dropped;
       {
         std::lock_guard lock(mutex_);

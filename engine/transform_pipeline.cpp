@@ -6,6 +6,7 @@
 #include "engine/colour_management.h"
 #include "engine/image_loader.h"
 #include "engine/resize_plan.h"
+#include "engine/upright_turn.h"
 
 namespace kolvane {
 
@@ -158,7 +159,9 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   }
   KeepGoing keepGoing;
   if (stop_.withinStep) keepGoing = [this] { return !stop_.withinStep(); };
-  std::optional<LoadedImage> loaded = LoadImageFile(path, target, &lastLoadFailure_, keepGoing);
+  const bool upright = host_.CurrentSettings().Upright;
+  std::optional<LoadedImage> loaded =
+      LoadImageFile(path, target, &lastLoadFailure_, keepGoing, OrientationChosen(upright));
   if (!loaded && lastLoadFailure_.abandoned) {
     stoppedAt_ = FromResize;
     return true;
@@ -169,6 +172,8 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   }
   current_ = loaded->image;
   currentFullSize_ = loaded->fullSize;
+  loadedUpright_ = upright;
+  currentTurnable_ = loaded->turned || NeedsTurn(current_->orientation());
   // The library shares the pixels between copies: the loaded one has to let go of them, or the
   // next change (the page below, or a step) would copy the whole picture.
   loaded.reset();
@@ -182,7 +187,8 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   return true;
 }
 
-bool TransformPipeline::CurrentImageCoversPreview() const {
+bool TransformPipeline::CurrentImageServesPreview() const {
+  if (current_ && currentTurnable_ && host_.CurrentSettings().Upright != loadedUpright_) return false;
   if (!current_ || SizeOf(*current_) == currentFullSize_) return true;
   const std::optional<Size> needed =
       PreviewDecodeSize(host_.CurrentSettings().Resize, currentFullSize_, host_.PreviewBoxSize());

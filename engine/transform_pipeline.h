@@ -45,7 +45,8 @@ class TransformPipeline {
  public:
   explicit TransformPipeline(PipelineHost& host) : host_(host) {}
 
-  // Reads the file into CurrentImage and, on success, runs the pipeline from FromResize.
+  // Reads the file into CurrentImage (turned upright when the settings say so) and, on success,
+  // runs the pipeline from FromResize.
   // False when the file cannot be read. Errors raised by the pipeline pass to the caller. A read
   // abandoned by the stop leaves no CurrentImage and counts as a run stopped at FromResize.
   bool LoadCurrentImage(const std::filesystem::path& path);
@@ -68,9 +69,9 @@ class TransformPipeline {
   // what the resize step and the preview reduction need, and the preview keeps the geometry that
   // the full-size picture would give it.
   void SetReducedDecoding(bool enabled) { reducedDecoding_ = enabled; }
-  // Whether CurrentImage holds enough detail for a preview under the current settings; false when
-  // it was decoded reduced for other settings and must be read again.
-  bool CurrentImageCoversPreview() const;
+  // Whether CurrentImage serves a preview under the current settings; false when it must be read
+  // again: it was decoded reduced for other settings, or stands as the other upright choice has it.
+  bool CurrentImageServesPreview() const;
 
   // With stages not kept, each stage takes over the picture of the one before instead of copying
   // it, so a run holds one full-size picture at a time; only FinalImage remains, and RunPipeline
@@ -109,6 +110,8 @@ class TransformPipeline {
   LoadFailure lastLoadFailure_;
   std::optional<Magick::Image> current_;
   Size currentFullSize_;  // what the resize step sizes from; CurrentImage may be decoded reduced
+  bool loadedUpright_ = true;     // the upright choice CurrentImage was read with
+  bool currentTurnable_ = false;  // the upright choice changes CurrentImage (it has an orientation)
   std::optional<Magick::Image> resized_;
   std::optional<Magick::Image> bordered_;
   std::optional<Magick::Image> final_;

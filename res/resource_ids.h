@@ -66,6 +66,7 @@ inline constexpr int kSaveButton = 1058;
 inline constexpr int kLoadButton = 1059;
 inline constexpr int kJpegSettingsButton = 1060;
 inline constexpr int kExploreFilesCheck = 1074;
+inline constexpr int kUprightCheck = 1075;
 inline constexpr int kExitButton = kCancel;
 
 // Convert menu (206).

@@ -34,6 +34,10 @@ convert "${blocks[@]}" -colorspace Gray pgm:- | cjpeg -grayscale -restart 1B >"$
 convert "${blocks[@]}" ppm:- | cjpeg -rgb -arithmetic >"$images/rgb-arithmetic.jpg"
 convert "${blocks[@]}" ppm:- | cjpeg -progressive -sample 2x1 -restart 1 >"$images/progressive-422-restarts.jpg"
 convert -delay 10 -size 3x3 xc:red -size 3x3 xc:blue -loop 0 -strip "gif:$images/two-frames.gif"
+# A JPEG stored sideways: an EXIF block (big-endian) with orientation 6 before the picture, so
+# that the turn upright and the rewriting of the orientation tag meet what the fuzzer makes of it.
+{ printf '\xFF\xD8\xFF\xE1\x00\x22Exif\0\0MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0'
+  tail -c +3 "$images/tiny.jpg"; } >"$images/exif-orientation-6.jpg"
 # WebP (one picture and an animation), HEIC, AVIF and JPEG 2000 (a JP2 file and a bare stream).
 for format in webp heic avif jp2 j2k; do
   convert "${picture[@]}" -strip "$format:$images/tiny.$format"

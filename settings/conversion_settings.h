@@ -73,6 +73,9 @@ struct ConversionSettings {
   BorderGroup Border;
   ImageGroup Image;
   int Rotate = Rotate0;
+  // A photo stored sideways or mirrored with the orientation its camera recorded is turned upright
+  // as it is read, before every step; off, the stored pixels go through and keep their tag.
+  bool Upright = true;
   FileNamesGroup FileNames;
 
   bool operator==(const ConversionSettings&) const = default;

@@ -125,6 +125,7 @@ constexpr std::array kConversionFields = {
     PercentField<&ImageGroup::Lightness>("Lightness"),
 
     NumberField<CS, &CS::Rotate>(kRotate, "Rotate", FieldKind::ListIndex, kRotateLast),
+    FlagField<CS, &CS::Upright>(kRotate, "Upright"),
 
     TextField<&CS::FileNames, &FileNamesGroup::Prefix>("Prefix"),
     NumberField<CS, &CS::FileNames, &FileNamesGroup::Name>(kFileNames, "Name", FieldKind::ListIndex,

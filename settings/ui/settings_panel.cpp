@@ -59,6 +59,7 @@ SettingsPanel::SettingsPanel(const BuiltDialog& c, PanelHost& host)
       border_(Need<QCheckBox>(c, ids::kBorderCheck)),
       threeD_(Need<QCheckBox>(c, ids::kThreeDCheck)),
       exploreFiles_(Need<QCheckBox>(c, ids::kExploreFilesCheck)),
+      upright_(Need<QCheckBox>(c, ids::kUprightCheck)),
       widthBox_(Need<QLineEdit>(c, ids::kWidthBox)),
       heightBox_(Need<QLineEdit>(c, ids::kHeightBox)),
       borderWidthBox_(Need<QLineEdit>(c, ids::kBorderWidthBox)),
@@ -91,6 +92,7 @@ void SettingsPanel::Initialise() {
   }
   // The three modes behave as one group, but a settings file may set any combination of them.
   for (QRadioButton* radio : {nothing_, crop_, stretch_}) radio->setAutoExclusive(false);
+  upright_->setToolTip(tr("Turn photos upright by the orientation their camera recorded (EXIF)"));
   CreateSpinBoxes();
   FillLists();
   Connect();
@@ -148,6 +150,8 @@ void SettingsPanel::Connect() {
     connect(colourBoxes_[i], &QLineEdit::textChanged, this, [this, i] { OnColourBoxChanged(i); });
   }
   connect(rotate_, &QComboBox::activated, this, &SettingsPanel::OnRotationChosen);
+  // The turn comes before every step: the picture is read again.
+  connect(upright_, &QCheckBox::clicked, this, &SettingsPanel::OnResizeChanged);
   ConnectChangeNotices();
 }
 
@@ -156,7 +160,7 @@ void SettingsPanel::ConnectChangeNotices() {
     connect(box, &QLineEdit::textChanged, this, &SettingsPanel::changed);
   }
   for (QLineEdit* box : colourBoxes_) connect(box, &QLineEdit::textChanged, this, &SettingsPanel::changed);
-  for (QCheckBox* box : {resize_, width_, height_, border_, threeD_, exploreFiles_}) {
+  for (QCheckBox* box : {resize_, width_, height_, border_, threeD_, exploreFiles_, upright_}) {
     connect(box, &QCheckBox::toggled, this, &SettingsPanel::changed);
   }
   for (QRadioButton* radio : {nothing_, crop_, stretch_}) connect(radio, &QRadioButton::toggled, this, &SettingsPanel::changed);
@@ -185,6 +189,7 @@ ConversionSettings SettingsPanel::Read() const {
   s.Image.Saturation = sliders_[1]->value();
   s.Image.Lightness = sliders_[2]->value();
   s.Rotate = rotate_->currentIndex();
+  s.Upright = upright_->isChecked();
   s.FileNames.Prefix = BoxBytes(prefix_);
   s.FileNames.Name = name_->currentIndex();
   s.FileNames.Suffix = BoxBytes(suffix_);
@@ -209,6 +214,7 @@ void SettingsPanel::Fill(const ConversionSettings& s) {
   ShowBorderColour();
   threeD_->setChecked(s.Border.ThreeD);
   SelectEntry(rotate_, s.Rotate);
+  upright_->setChecked(s.Upright);
   SetBoxBytes(prefix_, s.FileNames.Prefix);
   SelectEntry(name_, s.FileNames.Name);
   SetBoxBytes(suffix_, s.FileNames.Suffix);
@@ -271,6 +277,7 @@ void SettingsPanel::ApplyEnablingRules() {
 
 void SettingsPanel::EnableTransformControls(bool enabled) {
   rotate_->setEnabled(enabled);
+  upright_->setEnabled(enabled);
   resize_->setEnabled(enabled);
   border_->setEnabled(enabled);
   for (int i = 0; i < 3; ++i) {

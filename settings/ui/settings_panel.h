@@ -87,7 +87,7 @@ class SettingsPanel : public QObject {
   void OnBorderColourChosen(ColorRef colour);
 
   PanelHost& host_;
-  QCheckBox *resize_, *width_, *height_, *border_, *threeD_, *exploreFiles_;
+  QCheckBox *resize_, *width_, *height_, *border_, *threeD_, *exploreFiles_, *upright_;
   QLineEdit *widthBox_, *heightBox_, *borderWidthBox_, *prefix_, *suffix_, *folder_;
   QRadioButton *nothing_, *crop_, *stretch_;
   QComboBox *anchor_, *rotate_, *name_;

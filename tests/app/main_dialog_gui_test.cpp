@@ -285,6 +285,39 @@ TEST_F(MainDialogTest, AChangeRedrawsThePreviewFromTheStageItAffects) {
   }
 }
 
+TEST_F(MainDialogTest, TheUprightBoxTurnsTheFocusedPhotoOrShowsItAsStored) {
+  const Magick::Image portrait = test::MakeGradientImage(100, 400);
+  test::WriteImage(portrait, dir / "upright.tif");
+  test::WriteImage(test::StoredWithOrientation(portrait, 6), dir / "sideways.tif");
+  Magick::Image stored = test::StoredWithOrientation(portrait, 6);
+  stored.orientation(Magick::TopLeftOrientation);  // the pixels as they are stored, standing as they are
+  test::WriteImage(stored, dir / "stored.tif");
+  auto w = Open();
+  w->show();
+  auto shownOf = [&](const char* name) {
+    w->OnFileFocused((dir / name).string());
+    EXPECT_TRUE(PreviewSettled(*w)) << name;
+    return Shown(*w);
+  };
+  const QImage upright = shownOf("upright.tif");
+  const QImage asStored = shownOf("stored.tif");
+  ASSERT_GT(MeanDifference(upright, asStored), 10.0);
+  EXPECT_TRUE(w->CurrentSettings().Upright);  // the reset value
+  EXPECT_LT(MeanDifference(shownOf("sideways.tif"), upright), 0.5);
+
+  QSignalSpy drawn(&w->Preview(), &PreviewPresenter::Drawn);
+  Click(*w, ids::kUprightCheck);
+  ASSERT_TRUE(PreviewSettled(*w));
+  EXPECT_FALSE(w->CurrentSettings().Upright);
+  EXPECT_EQ(drawn.count(), 1);
+  EXPECT_LT(MeanDifference(Shown(*w), asStored), 0.5);
+  Click(*w, ids::kUprightCheck);
+  ASSERT_TRUE(PreviewSettled(*w));
+  EXPECT_TRUE(w->CurrentSettings().Upright);
+  EXPECT_EQ(drawn.count(), 2);
+  EXPECT_LT(MeanDifference(Shown(*w), upright), 0.5);
+}
+
 TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   auto w = Open();
   Click(*w, ids::kResizeCheck);
@@ -295,6 +328,7 @@ TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   Type(*w, ids::kPrefixBox, "web_");
   Get<QComboBox>(*w, ids::kNameList)->setCurrentIndex(1);
   Get<QComboBox>(*w, ids::kRotateList)->setCurrentIndex(3);
+  Click(*w, ids::kUprightCheck);
   prompts.colour = MakeColorRef(10, 20, 30);
   Click(*w, ids::kBorderCheck);
   Click(*w, ids::kColourButton);

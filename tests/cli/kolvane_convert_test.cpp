@@ -285,6 +285,28 @@ TEST_F(KolvaneConvert, ShortFormsSetTheResizeAndQualityFields) {
   EXPECT_EQ(Magick::Image((temp / "a/p.jpg").string()).quality(), 40u);
 }
 
+TEST_F(KolvaneConvert, PhotosComeOutUprightUnlessTheSettingsOrTheShortFormSayOtherwise) {
+  // Stored as 100 x 60, shown by viewers as 60 x 100.
+  WriteImage(StoredWithOrientation(MakeGradientImage(60, 100), 6), in / "sideways.tif");
+  struct Case {
+    std::vector<std::string> args;
+    const char* size;
+  };
+  const std::vector<Case> cases = {
+      {{}, "60x100"},
+      {{"--no-upright"}, "100x60"},
+      {{"--set", "Rotate.Upright=0"}, "100x60"},
+      {{"--no-upright", "--upright"}, "60x100"},  // the later option wins
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--reset", "--overwrite", "yes", "-o", out.string(), (in / "sideways.tif").string()});
+    const ProcessResult r = program.Run(args);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(ImageSizeOf(out / "sideways.jpg"), c.size) << (c.args.empty() ? "(none)" : c.args[0]);
+  }
+}
+
 TEST_F(KolvaneConvert, ResetLeavesTheDefaultSettingsFileUnread) {
   Image("p.png", 100, 60);
   fs::create_directories(program.DefaultSettingsFile().parent_path());

@@ -57,6 +57,7 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"-0", "a.png"},                   // without --files-from
       {"--files-from", "-", "--overwrite", "ask"},  // both would read standard input
       {"--index-start", "0", "a.png"},
+      {"--no-upright=1", "a.png"},       // a switch
   };
   for (const auto& args : cases) {
     const ParsedCommandLine parsed = Parse(args);
@@ -66,7 +67,8 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
 
 TEST(CommandLine, ShortFormsStandForTheSettingsTheySetInTheOrderGiven) {
   const ParsedCommandLine parsed =
-      Parse({"--set", "Resize.Width=5", "--anchor", "center", "--crop", "30X20", "--quality=90", "--files-from", "-"});
+      Parse({"--set", "Resize.Width=5", "--anchor", "center", "--crop", "30X20", "--quality=90", "--no-upright",
+             "--upright", "--files-from", "-"});
 
   ASSERT_EQ(parsed.error, "");
   std::vector<std::string> overrides;
@@ -76,7 +78,8 @@ TEST(CommandLine, ShortFormsStandForTheSettingsTheySetInTheOrderGiven) {
                            "--set Resize.Width=5", "--crop Resize.EnableResize=1", "--crop Resize.EnableWidth=1",
                            "--crop Resize.Width=30", "--crop Resize.EnableHeight=1", "--crop Resize.Height=20",
                            "--crop Resize.DoNothing=0", "--crop Resize.DoCrop=2", "--crop Resize.DoStretch=0",
-                           "--quality JPEG.Compress=90"}));
+                           "--quality JPEG.Compress=90", "--no-upright Rotate.Upright=0",
+                           "--upright Rotate.Upright=1"}));
   EXPECT_TRUE(parsed.options.inputs.empty());  // the list gives them
 }
 

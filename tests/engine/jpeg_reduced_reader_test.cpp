@@ -180,9 +180,10 @@ Magick::Image Scaled(Magick::Image image, Size size) {
   return image;
 }
 
+// The reader as the library's reader is compared with: a picture with an orientation is not turned.
 std::optional<LoadedImage> LoadReduced(const fs::path& path, Size size, std::string* reason = nullptr) {
   LoadFailure failure;
-  auto loaded = LoadImageFile(path, [size](Size) { return size; }, &failure);
+  auto loaded = LoadImageFile(path, [size](Size) { return size; }, &failure, {}, LoadOrientation::AsStored);
   if (reason) *reason = failure.reason;
   return loaded;
 }

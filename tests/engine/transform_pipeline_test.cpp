@@ -337,9 +337,9 @@ TEST_F(PipelineTest, APictureDecodedReducedForASmallOutputLacksDetailForTheWhole
   host.settings.Resize.Height = 75;
   ASSERT_TRUE(pipeline.LoadCurrentImage(jpeg));
   EXPECT_EQ(SizeOf(*pipeline.CurrentImage()), (Size{112, 74}));  // the output's size
-  EXPECT_TRUE(pipeline.CurrentImageCoversPreview());
+  EXPECT_TRUE(pipeline.CurrentImageServesPreview());
   host.settings.Resize.EnableResize = false;
-  EXPECT_FALSE(pipeline.CurrentImageCoversPreview());
+  EXPECT_FALSE(pipeline.CurrentImageServesPreview());
 }
 
 TEST_F(PipelineTest, AStoppedRunLeavesTheStageItStoppedAtForLater) {

@@ -24,6 +24,7 @@ ConversionSettings EveryFieldChanged() {
   s.Border = {true, 12, MakeColorRef(1, 2, 3), true};
   s.Image = {10, 150, 199};
   s.Rotate = Rotate270;
+  s.Upright = false;
   s.FileNames = {" " + std::string(2500, 'p') + " ", NameIndexFile, "\"quoted\"",
                  "/out/with = sign/" + std::string(3000, 'f'), true};
   return s;
@@ -35,7 +36,7 @@ const std::string kResizeSectionOfResetValues =
 const std::string kOtherSectionsOfResetValues =
     "[Border]\nEnableBorder=0\nWidth=0\nColorR=0\nColorG=0\nColorB=0\n3d=0\n"
     "\n[Image]\nHue=100\nSaturation=100\nLightness=100\n"
-    "\n[Rotate]\nRotate=0\n"
+    "\n[Rotate]\nRotate=0\nUpright=1\n"
     "\n[File Names]\nPrefix=\nName=0\nSuffix=\nFolder=\nExploreFiles=0\n";
 
 TEST(SettingsFileTest, NewFileHoldsEveryKeyInOrder) {
@@ -122,6 +123,7 @@ TEST(SettingsFileTest, LoadStopsUnlessTheFileIsASettingsFile) {
   }
 }
 
+// A file written before a key existed reads as its reset value: an older file turns photos upright.
 TEST(SettingsFileTest, MissingKeysTakeResetValuesExceptFolderAndExplore) {
   TempDir dir;
   WriteText(dir / "marker-only.atg", "[Resize]\nEnableResize=1\n[File Names]\n");
@@ -371,6 +373,8 @@ TEST(SettingsFieldsTest, UserValuesMustBeWholeAndInRange) {
       {"Image", "Hue", "201", nullptr},
       {"Rotate", "Rotate", "3", [](auto& s) { s.Rotate = Rotate270; }},
       {"Rotate", "Rotate", "-1", nullptr},
+      {"Rotate", "Upright", "0", [](auto& s) { s.Upright = false; }},
+      {"Rotate", "Upright", "2", nullptr},
       {"File Names", "Name", "3", nullptr},
       {"File Names", "Prefix", " any \"text\" = ", [](auto& s) { s.FileNames.Prefix = " any \"text\" = "; }},
       {"File Names", "Folder", "", [](auto& s) { s.FileNames.Folder = ""; }},

@@ -52,6 +52,40 @@ void WriteImage(Magick::Image image, const fs::path& path) {
   image.write(path.string());
 }
 
+std::string MakeExif(std::uint16_t orientation) {
+  std::string exif("Exif\0\0II*\0", 10);
+  auto put16 = [&](std::uint32_t v) { exif += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; };
+  auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+  constexpr std::uint16_t kAscii = 2, kShort = 3;
+  const std::string model("Test camera", 12);  // with its terminating NUL
+  constexpr std::uint32_t kEntries = 3, kModelAt = 8 + 2 + kEntries * 12 + 4;
+  put32(8);  // the first directory follows the header
+  put16(kEntries);
+  put16(0x010F), put16(kAscii), put32(4), exif.append("Cam", 4);  // make, held in the entry
+  put16(0x0110), put16(kAscii), put32(static_cast<std::uint32_t>(model.size())), put32(kModelAt);
+  put16(0x0112), put16(kShort), put32(1), put16(orientation), put16(0);
+  put32(0);  // no further directory
+  return exif + model;
+}
+
+Magick::Image StoredWithOrientation(const Magick::Image& upright, int orientation) {
+  Magick::Image stored(upright);
+  switch (orientation) {
+    case 2: stored.flop(); break;
+    case 3: stored.rotate(180); break;
+    case 4: stored.flip(); break;
+    case 5: stored.transpose(); break;
+    case 6: stored.rotate(270); break;  // a viewer turns it a quarter clockwise
+    case 7: stored.transverse(); break;
+    case 8: stored.rotate(90); break;
+    default: break;
+  }
+  stored.orientation(static_cast<Magick::OrientationType>(orientation));
+  const std::string exif = MakeExif(static_cast<std::uint16_t>(orientation));
+  stored.profile("EXIF", Magick::Blob(exif.data(), exif.size()));
+  return stored;
+}
+
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;

@@ -3,6 +3,7 @@
 
 #include <Magick++.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ Magick::Image MakeGradientImage(unsigned width, unsigned height);
 
 // Writes `image` to `path` in the format its extension names (through the image library).
 void WriteImage(Magick::Image image, const std::filesystem::path& path);
+
+// An EXIF block as a JPEG's APP1 marker holds it ("Exif\0\0", little-endian TIFF): the camera's
+// make and model (the model stored apart from its entry) and the orientation.
+std::string MakeExif(std::uint16_t orientation);
+
+// `upright` as a camera stores it with orientation 1 to 8: turned or mirrored so that a viewer that
+// applies the orientation shows `upright`. The orientation is in the picture's attribute, which a
+// TIFF keeps as its own tag, and in a MakeExif block, which a JPEG keeps.
+Magick::Image StoredWithOrientation(const Magick::Image& upright, int orientation);
 
 void WriteText(const std::filesystem::path& path, const std::string& text);
 std::string ReadText(const std::filesystem::path& path);

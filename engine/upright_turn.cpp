@@ -1,0 +1,54 @@
+#include "engine/upright_turn.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/exif_orientation.h"
+
+namespace kolvane {
+
+namespace {
+
+constexpr const char* kExifProfile = "EXIF";
+
+bool TurnsSideways(Magick::OrientationType orientation) {
+  switch (orientation) {
+    case Magick::LeftTopOrientation:
+    case Magick::RightTopOrientation:
+    case Magick::RightBottomOrientation:
+    case Magick::LeftBottomOrientation:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The library turns the pixels and sets its own orientation attribute, but leaves the EXIF block
+// saying what the file said: a viewer would turn the written picture once more.
+void MarkExifUpright(Magick::Image& image) {
+  const Magick::Blob exif = image.profile(kExifProfile);
+  if (exif.length() == 0) return;
+  const std::optional<std::string> upright =
+      WithExifOrientation({static_cast<const char*>(exif.data()), exif.length()}, kExifUpright);
+  if (upright) image.profile(kExifProfile, Magick::Blob(upright->data(), upright->size()));
+}
+
+}  // namespace
+
+bool NeedsTurn(Magick::OrientationType stored) {
+  return stored > Magick::TopLeftOrientation && stored <= Magick::LeftBottomOrientation;
+}
+
+Size UprightSize(Size stored, Magick::OrientationType orientation) {
+  return TurnsSideways(orientation) ? Size{stored.height, stored.width} : stored;
+}
+
+bool TurnUpright(Magick::Image& image) {
+  if (!NeedsTurn(image.orientation())) return false;
+  image.autoOrient();
+  MarkExifUpright(image);
+  return true;
+}
+
+}  // namespace kolvane

@@ -1,0 +1,22 @@
+#pragma once
+// Photos stored sideways or mirrored, with the orientation their camera recorded (an EXIF tag, or
+// a TIFF's own), turned as every viewer shows them.
+
+#include <Magick++.h>
+
+#include "engine/geometry.h"
+
+namespace kolvane {
+
+// Orientations 2 to 8 need a turn or a mirror to stand upright.
+bool NeedsTurn(Magick::OrientationType stored);
+
+// The picture's size once upright: the sides swap for the quarter turns (5 to 8). The same swap
+// takes an upright size back to the stored picture's.
+Size UprightSize(Size stored, Magick::OrientationType orientation);
+
+// Turns the picture upright by its orientation and makes its EXIF say so (orientation 1, the rest
+// kept). False, and nothing changed, when it stands upright already.
+bool TurnUpright(Magick::Image& image);
+
+}  // namespace kolvane
