@@ -210,7 +210,9 @@ TEST_F(MainDialogTest, AnUnreadableFileShowsItsMarkAndDisablesTheTransformContro
   w->OnFileFocused((dir / "photo.png").string());
   ASSERT_TRUE(PreviewSettled(*w));
   EXPECT_TRUE(w->Control(ids::kRotateList)->isEnabled());
-  EXPECT_TRUE(preview->toolTip().isEmpty());
+  // The tooltip names what the file becomes instead.
+  EXPECT_FALSE(preview->toolTip().contains("cannot be read")) << preview->toolTip().toStdString();
+  EXPECT_TRUE(preview->toolTip().contains("photo.jpg")) << preview->toolTip().toStdString();
 }
 
 TEST_F(MainDialogTest, ALargePreviewLoadsWhileTheWindowWorksAndAnOvertakenOneIsNeverDrawn) {
