@@ -21,9 +21,6 @@ namespace {
 constexpr int kBusyDelayMs = 150;
 // The busy mark lays the box's colour over the picture at this opacity.
 constexpr double kBusyWashOpacity = 0.75;
-// The byte size is worked out once the preview has stayed unchanged this long, so that dragging a
-// slider does not start a conversion at every step.
-constexpr int kByteForecastDelayMs = 250;
 // The output folder is shortened in the middle beyond this many characters.
 constexpr std::size_t kTooltipFolderLimit = 60;
 constexpr int kSizeDecimals = 1;

@@ -27,6 +27,10 @@ class QLabel;
 
 namespace kolvane {
 
+// The byte size is worked out once the preview has stayed unchanged this long, so that dragging a
+// slider does not start a conversion at every step.
+inline constexpr int kByteForecastDelayMs = 250;
+
 class PreviewPresenter : public QObject, private PreviewListener {
   Q_OBJECT
  public:

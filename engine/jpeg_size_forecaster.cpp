@@ -1,5 +1,7 @@
 #include "engine/jpeg_size_forecaster.h"
 
+#include "platform/thread_priority.h"
+
 namespace kolvane {
 
 JpegSizeForecaster::JpegSizeForecaster(Finished finished) : finished_(std::move(finished)) {
@@ -38,6 +40,8 @@ void JpegSizeForecaster::WaitUntilIdle() {
 }
 
 void JpegSizeForecaster::Run() {
+  // The preview, on a thread of its own, is what the user waits for.
+  MakeThisThreadBackgroundWork();
   for (;;) {
     Job job;
     {
