@@ -1,11 +1,13 @@
 #include "app/preview_presenter.h"
 
+#include <QCursor>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <filesystem>
 
@@ -113,7 +115,7 @@ void PreviewPresenter::Focus(const std::string& path, const ConversionSettings& 
   fullSize_.reset();
   bytes_.reset();
   TakeTerms(settings, jpeg_);
-  box_->setToolTip(QString());  // what it told was about the file before
+  SetTip(QString());  // what it told was about the file before
   loader_->Load(path, settings, BoxSize());
   Requested();
 }
@@ -184,7 +186,13 @@ void PreviewPresenter::ApplyByteForecast(const JpegSizeForecast& forecast) {
 
 // Only a drawn picture of the focused file has a forecast; an unreadable one keeps its reason.
 void PreviewPresenter::ShowForecast() {
-  if (const std::optional<OutputForecast> forecast = Forecast()) box_->setToolTip(ForecastText(*forecast, bytes_));
+  if (const std::optional<OutputForecast> forecast = Forecast()) SetTip(ForecastText(*forecast, bytes_));
+}
+
+// A tooltip on show follows at once: the byte size often comes while it is read.
+void PreviewPresenter::SetTip(const QString& text) {
+  box_->setToolTip(text);
+  if (QToolTip::isVisible() && box_->underMouse()) QToolTip::showText(QCursor::pos(), text, box_);
 }
 
 void PreviewPresenter::PreviewFinished(const PreviewOutcome& outcome) {
@@ -229,7 +237,7 @@ void PreviewPresenter::DrawPreview(const QImage& picture) {
 void PreviewPresenter::ShowUnreadable(const QString& path, const QString& reason) {
   shown_ = TextMark(box_, QPixmap(), 0.0, tr("Cannot read this file"));
   box_->setPixmap(shown_);
-  box_->setToolTip(tr("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), reason));
+  SetTip(tr("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), reason));
 }
 
 // The picture stays, washed over, with a quiet "Loading" on it; the busy cursor shows over the box.

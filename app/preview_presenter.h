@@ -87,6 +87,7 @@ class PreviewPresenter : public QObject, private PreviewListener {
   void StartByteForecast();
   void ApplyByteForecast(const JpegSizeForecast& forecast);
   void ShowForecast();
+  void SetTip(const QString& text);
 
   QLabel* box_;
   QTimer busyDelay_;
