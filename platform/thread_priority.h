@@ -3,7 +3,7 @@
 
 namespace kolvane {
 
-// Lowers the calling thread's scheduling priority to that of background work, for good: the
+// Lowers the calling thread's scheduling priority well below the others', for good: the
 // threads it starts afterwards (the image library's) inherit it. Failing to is harmless.
 void MakeThisThreadBackgroundWork();
 
