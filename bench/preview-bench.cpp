@@ -5,7 +5,7 @@
 //    between two turns of its event loop), for a 16 MP PNG, a many-page TIFF and a broken file;
 //  - from a focus change to the tooltip's byte size known (a conversion in the background, started
 //    a moment after the preview is drawn), wall and CPU time and the peak memory, for a 4 MP and an
-//    18 MP JPEG and a 16 MP PNG, as they are and resized to 800 x 600;
+//    18 MP JPEG, a 16 MP PNG and the many-page TIFF, as they are and resized to 800 x 600;
 //  - the preview of the 4 MP JPEG focused while the 18 MP JPEG's byte size is being worked out,
 //    against the same with byte sizes held: what giving way to the preview costs it.
 // Fixtures are made on the first run and kept in the folder given (default: a folder under the
@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
   struct BytesCase {
     const char* name;
     fs::path path;
-  } bytesCases[] = {{"4 MP JPEG", jpeg4}, {"18 MP JPEG", jpeg18}, {"16 MP PNG", png16}};
+  } bytesCases[] = {{"4 MP JPEG", jpeg4}, {"18 MP JPEG", jpeg18}, {"16 MP PNG", png16}, {"TIFF", tiff}};
   const struct {
     const char* name;
     ConversionSettings settings;
