@@ -103,6 +103,7 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
   LoadJpegParametersInEffect();
   panel_->Load(DefaultSettingsPath());
   StartSettingsAutosave();
+  connect(panel_.get(), &SettingsPanel::changed, this, &MainDialog::TellPreviewTheOutputTerms);
 
   setAcceptDrops(true);
   opaqueAgain_.setSingleShot(true);
@@ -227,6 +228,7 @@ void MainDialog::OnFolderSelected(const std::string& folderItem, const std::stri
   fileList_->RemoveAllItems();
   fileList_->ShowFolder(folderItem);
   currentFolderPath_ = folderPath;
+  TellPreviewTheOutputTerms();
 }
 
 // The preview is made off this thread from a snapshot of the settings; its answer turns the
@@ -239,8 +241,14 @@ void MainDialog::SetUpPreview() {
   });
 }
 
+// The preview's tooltip tells what the focused file becomes, which depends on these too.
+void MainDialog::TellPreviewTheOutputTerms() {
+  previewPresenter_->OutputTermsChanged(CurrentSettings(), jpeg_, currentFolderPath_);
+}
+
 void MainDialog::OnFileFocused(const std::string& filePath) {
   currentFilePath_ = filePath;
+  TellPreviewTheOutputTerms();
   previewPresenter_->Focus(currentFilePath_, CurrentSettings());
 }
 
@@ -290,7 +298,9 @@ void MainDialog::StartConversion() {
   // The files are converted on the run engine's workers; this thread handles events meanwhile.
   EventLoopWaiter waiter;
   ConversionRun run(*this, jpeg_, answers_, dialogs, &waiter);
+  previewPresenter_->HoldByteForecasts(true);
   run.Start(scope_, currentFolderPath_, fileList_);
+  previewPresenter_->HoldByteForecasts(false);
   activeRun_ = nullptr;
   if (exitRequested_) Exit();
 }
@@ -334,6 +344,7 @@ void MainDialog::ChooseOutputFolder() {
 void MainDialog::ShowJpegSettings() {
   JpegSettingsDialog dialog(DefaultSettingsPath(), jpeg_, QApplication::activeWindow());
   dialog.exec();
+  TellPreviewTheOutputTerms();
 }
 
 void MainDialog::showEvent(QShowEvent* event) {

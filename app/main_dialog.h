@@ -102,6 +102,7 @@ class MainDialog : public QDialog,
   void ShowJpegSettings();
   void CentreOnScreen();
   void SetUpPreview();
+  void TellPreviewTheOutputTerms();
   void SaveDefaultSettings();
   void SaveSettingsIfChanged();
   void StartSettingsAutosave();

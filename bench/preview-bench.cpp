@@ -3,7 +3,12 @@
 //    with the image library held to one thread, for a 4 MP and an 18 MP JPEG, and for the 18 MP
 //    one stored sideways (EXIF orientation 6), which is turned upright as it is read;
 //  - the longest stretch the user-interface thread works while a preview is made (its own CPU time
-//    between two turns of its event loop), for a 16 MP PNG, a many-page TIFF and a broken file.
+//    between two turns of its event loop), for a 16 MP PNG, a many-page TIFF and a broken file;
+//  - from a focus change to the tooltip's byte size known (a conversion in the background, started
+//    a moment after the preview is drawn), wall and CPU time and the peak memory, for a 4 MP and an
+//    18 MP JPEG, a 16 MP PNG and the many-page TIFF, as they are and resized to 800 x 600;
+//  - the preview of the 4 MP JPEG focused while the 18 MP JPEG's byte size is being worked out,
+//    against the same with byte sizes held: what giving way to the preview costs it.
 // Fixtures are made on the first run and kept in the folder given (default: a folder under the
 // system's temporary folder).
 //   kolvane-preview-bench [runs] [fixture folder] [tiff pages] [only cases whose name has this]
@@ -43,6 +48,8 @@ constexpr int kBoxWidth = 156, kBoxHeight = 123;  // the preview box at the defa
 constexpr int kTiffPageWidth = 640, kTiffPageHeight = 480;
 constexpr int kTickMs = 1;                      // how often the event loop is looked at
 constexpr int kWaitLimitMs = 120'000;
+// How far into the background conversion the next file is focused.
+constexpr int kInFlightMs = 150;
 
 struct Fixture {
   const char* name;
@@ -163,7 +170,8 @@ struct Measure {
 
 // Focuses `path` and waits for the answer. With `watchUi` a timer looks at the event loop every
 // millisecond and records the UI thread's CPU between two turns.
-Measure FocusAndWait(PreviewPresenter& presenter, const fs::path& path, bool watchUi) {
+Measure FocusAndWait(PreviewPresenter& presenter, const fs::path& path, bool watchUi,
+                     const ConversionSettings& settings = {}) {
   Measure m;
   QTimer ticks;
   double lastTick = ThreadCpuMs();
@@ -186,7 +194,7 @@ Measure FocusAndWait(PreviewPresenter& presenter, const fs::path& path, bool wat
   const double cpuBefore = ProcessCpuMs();
   QElapsedTimer wall;
   wall.start();
-  presenter.Focus(path.string(), ConversionSettings{});
+  presenter.Focus(path.string(), settings);
   if (presenter.Waiting()) loop.exec();
   m.wallMs = double(wall.nsecsElapsed()) / 1e6;
   m.processCpuMs = ProcessCpuMs() - cpuBefore;
@@ -195,6 +203,53 @@ Measure FocusAndWait(PreviewPresenter& presenter, const fs::path& path, bool wat
     m.longestUiUserMs = std::max(m.longestUiUserMs, ThreadUserMs() - lastUserTick);
   }
   return m;
+}
+
+// Handles events for `ms` milliseconds.
+void Pause(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Focuses `path` and waits until the tooltip's byte size is known.
+Measure FocusUntilBytes(PreviewPresenter& presenter, const fs::path& path, const ConversionSettings& settings) {
+  Measure m;
+  QEventLoop loop;
+  QObject::connect(&presenter, &PreviewPresenter::BytesForecast, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kWaitLimitMs, &loop, &QEventLoop::quit);
+  const double cpuBefore = ProcessCpuMs();
+  QElapsedTimer wall;
+  wall.start();
+  presenter.Focus(path.string(), settings);
+  loop.exec();
+  m.wallMs = double(wall.nsecsElapsed()) / 1e6;
+  m.processCpuMs = ProcessCpuMs() - cpuBefore;
+  return m;
+}
+
+long PeakResidentMb() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+long ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
+  }
+  return -1;
+}
+
+ConversionSettings FitInto800x600() {
+  ConversionSettings settings;
+  settings.Resize.EnableResize = true;
+  settings.Resize.EnableWidth = true;
+  settings.Resize.Width = 800;
+  settings.Resize.EnableHeight = true;
+  settings.Resize.Height = 600;
+  return settings;
 }
 
 }  // namespace
@@ -266,6 +321,52 @@ int main(int argc, char** argv) {
     }
     std::printf("  %-28s %7.2f ms, %6.2f ms of it in user mode   (preview after %.0f ms wall at worst)\n",
                 c.name.c_str(), longest, longestUser, wall);
+  }
+
+  std::printf("focus change to the tooltip's byte size, CPU of every thread and wall, with the %d ms wait after "
+              "the preview (median of %d); peak and present memory after\n",
+              kolvane::kByteForecastDelayMs, runs);
+  struct BytesCase {
+    const char* name;
+    fs::path path;
+  } bytesCases[] = {{"4 MP JPEG", jpeg4}, {"18 MP JPEG", jpeg18}, {"16 MP PNG", png16}, {"TIFF", tiff}};
+  const struct {
+    const char* name;
+    ConversionSettings settings;
+  } bytesSettings[] = {{"as it is", ConversionSettings{}}, {"into 800 x 600", FitInto800x600()}};
+  for (const auto& s : bytesSettings) {
+    for (const BytesCase& c : bytesCases) {
+      if (!wanted(c.name)) continue;
+      std::vector<double> cpu, wall;
+      for (int i = 0; i < runs; ++i) {
+        FocusAndWait(presenter, broken, false);  // a different file each time
+        const Measure m = FocusUntilBytes(presenter, c.path, s.settings);
+        cpu.push_back(m.processCpuMs);
+        wall.push_back(m.wallMs);
+      }
+      std::printf("  %-11s %-15s %7.0f ms CPU  %7.0f ms wall  peak %4ld MB, now %4ld MB\n", c.name, s.name,
+                  Median(cpu), Median(wall), PeakResidentMb(), ResidentMb());
+    }
+  }
+
+  if (wanted("4 MP JPEG")) {
+    std::printf("preview of the 4 MP JPEG focused %d ms after the 18 MP JPEG's preview (median of %d)\n",
+                kolvane::kByteForecastDelayMs + kInFlightMs, runs);
+    for (const bool held : {true, false}) {
+      std::vector<double> cpu, wall;
+      presenter.HoldByteForecasts(held);
+      for (int i = 0; i < runs; ++i) {
+        FocusAndWait(presenter, jpeg18, false);
+        Pause(kolvane::kByteForecastDelayMs + kInFlightMs);
+        const Measure m = FocusAndWait(presenter, jpeg4, false);
+        cpu.push_back(m.processCpuMs);
+        wall.push_back(m.wallMs);
+      }
+      std::printf("  %-44s %7.1f ms CPU  %7.1f ms wall\n",
+                  held ? "byte sizes held (none under way)" : "its byte size under way, given up", Median(cpu),
+                  Median(wall));
+    }
+    presenter.HoldByteForecasts(false);
   }
   std::printf("load average after: %s\n", LoadAverage().c_str());
   return 0;

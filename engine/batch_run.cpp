@@ -37,7 +37,7 @@ class AskWhenReachedPolicy : public RunPolicy {
     // The naming may have changed while the run handled events.
     named.refusal = CheckNamingSettings(settings->FileNames);
     if (!named.refusal.empty()) return std::nullopt;
-    named.output = BuildOutputPath(folder_, BuildOutputName(named.input, i + 1, settings->FileNames));
+    named.output = BuildOutputPath(folder_, BuildOutputName(named.input, i + kFirstRunIndex, settings->FileNames));
     return RunJob{named.input, named.output, std::move(settings), jpeg_};
   }
 
@@ -172,11 +172,9 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
 }
 
 bool ConversionRun::SettleOutputFolder(const std::string& browsedFolder, std::string& folder) {
-  folder = settings_.CurrentSettings().FileNames.Folder;
-  if (folder.empty()) {
-    if (!FolderExists(browsedFolder)) return false;
-    folder = browsedFolder;
-  }
+  const FileNamesGroup names = settings_.CurrentSettings().FileNames;
+  folder = RunOutputFolder(names, browsedFolder);
+  if (names.Folder.empty() && !FolderExists(browsedFolder)) return false;
   if (!FolderExists(folder)) {
     if (!observer_.ConfirmCreateFolder(folder)) return false;
     // A folder that cannot be created makes the first write fail, which ends the run.

@@ -2,6 +2,8 @@
 // Converting one file to JPEG bytes in memory: load it (decoded reduced where its format allows),
 // run the transforms, encode. Writing is the run's business, so that it happens in run order.
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "settings/conversion_settings.h"
@@ -19,5 +21,13 @@ struct ConvertedJpeg {
 // Never throws for the file's sake: every error of the library becomes Failed with its text.
 ConvertedJpeg ConvertToJpeg(const std::string& input, const ConversionSettings& settings,
                             const JpegParameters& jpeg);
+
+// The same conversion, for a result that may stop being wanted: `abandon` is asked while the file
+// is read reduced, between the steps and while the library works on one, and before the encoding.
+// Nullopt once it says yes. Must be cheap and safe to call from the library's threads.
+std::optional<ConvertedJpeg> ConvertToJpegUnlessAbandoned(const std::string& input,
+                                                          const ConversionSettings& settings,
+                                                          const JpegParameters& jpeg,
+                                                          const std::function<bool()>& abandon);
 
 }  // namespace kolvane

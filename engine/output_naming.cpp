@@ -37,6 +37,10 @@ std::string BuildOutputPath(std::string_view outputFolder, std::string_view name
   return path;
 }
 
+std::string RunOutputFolder(const FileNamesGroup& names, std::string_view browsedFolder) {
+  return names.Folder.empty() ? std::string(browsedFolder) : names.Folder;
+}
+
 std::string CheckNamingSettings(const FileNamesGroup& names) {
   if (names.Prefix.find(kForbiddenInNames) != std::string::npos ||
       names.Suffix.find(kForbiddenInNames) != std::string::npos) {

@@ -9,6 +9,8 @@
 namespace kolvane {
 
 inline constexpr std::string_view kOutputExtension = ".jpg";
+// The running index of the first file of a run.
+inline constexpr std::uint64_t kFirstRunIndex = 1;
 
 // The file-name part of a path (after its last "/") without its extension (from the last
 // "." on). "photo" stays whole; ".png" gives an empty base.
@@ -20,6 +22,9 @@ std::string BuildOutputName(std::string_view inputPath, std::uint64_t index, con
 
 // The output path: folder, "/", name and ".jpg". The folder is used exactly as given.
 std::string BuildOutputPath(std::string_view outputFolder, std::string_view name);
+
+// The folder a run writes into: the output folder setting, or the browsed folder when it is empty.
+std::string RunOutputFolder(const FileNamesGroup& names, std::string_view browsedFolder);
 
 // A prefix or suffix that holds "/" would place outputs outside the output folder; such naming is
 // refused before a run. Returns the message to show, or an empty text when the naming is fine.

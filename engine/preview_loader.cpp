@@ -94,6 +94,7 @@ void PreviewLoader::Handle(const Request& request) {
   if (Overtaken()) return;  // finished, but a newer request will say what is shown
   outcome.path = path_;
   outcome.loaded = pipeline_.CurrentImage().has_value();
+  if (outcome.loaded) outcome.fullSize = pipeline_.CurrentFullSize();
   listener_.PreviewFinished(outcome);
 }
 

@@ -36,6 +36,7 @@ struct PreviewOutcome {
   std::string path;    // the focused file
   std::string reason;  // Unreadable, Failed
   bool loaded = false;  // a picture of the focused file is loaded (the transform controls are on)
+  Size fullSize;        // when loaded: that picture's size in its file, as the loader reported it
   const Magick::Image* image = nullptr;  // Drawn only; valid during the call
 };
 

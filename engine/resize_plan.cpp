@@ -67,6 +67,19 @@ ResizePlan PlanResize(const ResizeGroup& resize, Size image) {
   return PlanBothSides(resize, image);
 }
 
+ResizedShape ShapeAfterResize(const ResizePlan& plan, Size image) {
+  const Size scaled = plan.scaleTo.value_or(image);
+  if (!plan.crop) return {scaled, scaled};
+  // The library's crop keeps the part of the rectangle that lies on the picture.
+  auto keptSide = [](std::uint32_t whole, std::int64_t at, std::uint32_t wanted) {
+    const std::int64_t room = std::max<std::int64_t>(0, std::int64_t(whole) - at);
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(wanted, room));
+  };
+  const CropRect& crop = *plan.crop;
+  return {scaled, {keptSide(scaled.width, crop.origin.x, crop.size.width),
+                   keptSide(scaled.height, crop.origin.y, crop.size.height)}};
+}
+
 std::optional<Size> PreviewSize(Size image, Size box) {
   if (box.width == 0 || box.height == 0 || image.width == 0 || image.height == 0) return std::nullopt;
   const double q = std::max(double(image.width) / box.width, double(image.height) / box.height);

@@ -23,6 +23,14 @@ struct ResizePlan {
 
 ResizePlan PlanResize(const ResizeGroup& resize, Size image);
 
+// What a plan makes of a picture of `image` size: the size it is scaled to, and the size of the
+// part the crop keeps of that (the whole when there is no crop).
+struct ResizedShape {
+  Size scaled;
+  Size kept;
+};
+ResizedShape ShapeAfterResize(const ResizePlan& plan, Size image);
+
 // The size the preview reduction gives an image of `image` for a preview box of `box` (reduced or
 // enlarged to fit the box); nullopt when the box is empty.
 std::optional<Size> PreviewSize(Size image, Size box);

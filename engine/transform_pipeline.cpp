@@ -5,6 +5,7 @@
 
 #include "engine/colour_management.h"
 #include "engine/image_loader.h"
+#include "engine/output_geometry.h"
 #include "engine/resize_plan.h"
 #include "engine/upright_turn.h"
 
@@ -52,31 +53,11 @@ void Crop(Magick::Image& image, const CropRect& rect) {
   image.page(Magick::Geometry(0, 0, 0, 0));  // the cropped picture starts at the origin
 }
 
-// What the resize step makes of the full-size picture: the size it is scaled to, and the size of
-// the part the crop keeps of that (the whole when there is no crop).
-struct OutputShape {
-  Size scaled;
-  Size kept;
-};
-
-OutputShape ShapeOf(const ResizePlan& plan, Size fullSize) {
-  const Size scaled = plan.scaleTo.value_or(fullSize);
-  if (!plan.crop) return {scaled, scaled};
-  // The library's crop keeps the part of the rectangle that lies on the picture.
-  auto keptSide = [](std::uint32_t whole, std::int64_t at, std::uint32_t wanted) {
-    const std::int64_t room = std::max<std::int64_t>(0, std::int64_t(whole) - at);
-    return static_cast<std::uint32_t>(std::min<std::int64_t>(wanted, room));
-  };
-  const CropRect& crop = *plan.crop;
-  return {scaled, {keptSide(scaled.width, crop.origin.x, crop.size.width),
-                   keptSide(scaled.height, crop.origin.y, crop.size.height)}};
-}
-
 // The smallest decoded size (of the whole picture) that still gives the preview its detail: per
 // axis, kPreviewDetail pixels for each preview pixel of the kept part, and never more than the
 // output itself has there. Nullopt when there is no preview to make.
 std::optional<Size> PreviewDecodeSize(const ResizeGroup& resize, Size fullSize, Size box) {
-  const OutputShape shape = ShapeOf(PlanResize(resize, fullSize), fullSize);
+  const ResizedShape shape = ShapeAfterResize(PlanResize(resize, fullSize), fullSize);
   const std::optional<Size> preview = PreviewSize(shape.kept, box);
   if (!preview) return std::nullopt;
   auto needed = [](std::uint32_t scaled, std::uint32_t kept, std::uint32_t shown) {
@@ -88,7 +69,7 @@ std::optional<Size> PreviewDecodeSize(const ResizeGroup& resize, Size fullSize, 
 }
 
 // The crop rectangle of the output's scale carried over to a picture decoded at `decoded` size.
-CropRect CropAtDecodedScale(const CropRect& crop, const OutputShape& shape, Size decoded) {
+CropRect CropAtDecodedScale(const CropRect& crop, const ResizedShape& shape, Size decoded) {
   const double fx = double(decoded.width) / shape.scaled.width;
   const double fy = double(decoded.height) / shape.scaled.height;
   auto side = [](std::uint32_t kept, double f) { return std::max<std::uint32_t>(1, std::lround(kept * f)); };
@@ -103,8 +84,7 @@ Magick::Color OpaqueColour(ColorRef colour) {
 
 void ApplyBorder(Magick::Image& image, const BorderGroup& border) {
   if (!border.EnableBorder) return;
-  // The width box is read as an unsigned number: a negative text reads as 0.
-  const unsigned width = border.Width > 0 ? static_cast<unsigned>(border.Width) : 0u;
+  const unsigned width = BorderSide(border);
   if (border.ThreeD) {
     if (width == 0) return;  // a frame of width 0 adds nothing
     image.matteColor(OpaqueColour(border.Color));
@@ -112,15 +92,6 @@ void ApplyBorder(Magick::Image& image, const BorderGroup& border) {
   } else {
     image.borderColor(OpaqueColour(border.Color));
     image.border(Magick::Geometry(width, width));
-  }
-}
-
-double RotationDegrees(int rotate) {
-  switch (rotate) {
-    case Rotate90: return 90.0;
-    case Rotate180: return 180.0;
-    case Rotate270: return 270.0;
-    default: return 0.0;  // entry "0", or no entry chosen
   }
 }
 
@@ -305,7 +276,7 @@ void TransformPipeline::ResizeStep(Magick::Image& image, const ConversionSetting
 void TransformPipeline::PreviewResizeStep(Magick::Image& image, const ConversionSettings& settings,
                                           Size fullSize) const {
   const ResizePlan plan = PlanResize(settings.Resize, fullSize);
-  const OutputShape shape = ShapeOf(plan, fullSize);
+  const ResizedShape shape = ShapeAfterResize(plan, fullSize);
   const Size decoded = SizeOf(image);
   std::optional<Size> preview;
   if (decoded.width >= shape.scaled.width && decoded.height >= shape.scaled.height) {

@@ -82,6 +82,9 @@ class TransformPipeline {
   const std::string& LastLoadFailure() const { return lastLoadFailure_.reason; }
 
   const std::optional<Magick::Image>& CurrentImage() const { return current_; }
+  // The size of CurrentImage's picture in its file, as the loader reported it: larger than
+  // CurrentImage when that was decoded reduced.
+  Size CurrentFullSize() const { return currentFullSize_; }
   const std::optional<Magick::Image>& ResizedImage() const { return resized_; }
   const std::optional<Magick::Image>& BorderedImage() const { return bordered_; }
   const std::optional<Magick::Image>& FinalImage() const { return final_; }

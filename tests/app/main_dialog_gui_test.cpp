@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -210,7 +211,9 @@ TEST_F(MainDialogTest, AnUnreadableFileShowsItsMarkAndDisablesTheTransformContro
   w->OnFileFocused((dir / "photo.png").string());
   ASSERT_TRUE(PreviewSettled(*w));
   EXPECT_TRUE(w->Control(ids::kRotateList)->isEnabled());
-  EXPECT_TRUE(preview->toolTip().isEmpty());
+  // The tooltip names what the file becomes instead.
+  EXPECT_FALSE(preview->toolTip().contains("cannot be read")) << preview->toolTip().toStdString();
+  EXPECT_TRUE(preview->toolTip().contains("photo.jpg")) << preview->toolTip().toStdString();
 }
 
 TEST_F(MainDialogTest, ALargePreviewLoadsWhileTheWindowWorksAndAnOvertakenOneIsNeverDrawn) {
@@ -381,6 +384,80 @@ TEST_F(MainDialogTest, TheRunEncodesWithTheParametersOfTheJpegDialog) {
   script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
   w->OnConvertCommand(ids::kCommandConvertAll);
   EXPECT_EQ(test::ReadText(dir / "out" / "a.jpg"), encoded(chosen));
+}
+
+// The preview's tooltip names what a Convert Selection of the focused file then writes: its file,
+// its size in pixels (from the full size of a picture the preview decoded reduced) and its bytes.
+TEST_F(MainDialogTest, ThePreviewsTooltipTellsWhatConvertingTheFileWrites) {
+  const std::string input = Image("in/photo.jpg", 1200, 900);
+  auto w = Open();
+  Click(*w, ids::kResizeCheck);  // to the height of 600, so the preview reads the picture reduced
+  Type(*w, ids::kPrefixBox, "web_");
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  auto* rotation = Get<QComboBox>(*w, ids::kRotateList);
+  rotation->setCurrentIndex(Rotate90);
+  emit rotation->activated(Rotate90);
+  w->OpenPaths({input});
+  ASSERT_EQ(w->CurrentFilePath(), input);
+  ASSERT_EVENTUALLY(w->Preview().ByteForecast().has_value());
+  const OutputForecast forecast = *w->Preview().Forecast();
+  const JpegSizeForecast bytes = *w->Preview().ByteForecast();
+  const QString tip = Get<QLabel>(*w, ids::kPreviewBox)->toolTip();
+
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
+  w->OnConvertCommand(ids::kCommandConvertSelection);
+  const fs::path written = dir / "out" / "web_photo.jpg";
+  ASSERT_TRUE(fs::exists(written));
+  EXPECT_EQ(forecast.path, written.string());
+  Magick::Image output;
+  output.ping(written.string());
+  EXPECT_EQ(forecast.pixels, (Size{600, 800}));
+  EXPECT_EQ(forecast.pixels, (Size{static_cast<std::uint32_t>(output.columns()), static_cast<std::uint32_t>(output.rows())}));
+  EXPECT_EQ(bytes.bytes, fs::file_size(written));
+  for (const QString& told : {QStringLiteral("web_photo.jpg"), QStringLiteral("600 \u00d7 800 pixels"),
+                              QLocale().toString(static_cast<qint64>(bytes.bytes))}) {
+    EXPECT_TRUE(tip.contains(told)) << told.toStdString() << " in " << tip.toStdString();
+  }
+}
+
+// A change of what decides the JPEG's bytes drops the figure at once; the next one is that of the
+// new settings. A change of the naming leaves the figure standing and renames at once.
+TEST_F(MainDialogTest, TheTooltipNeverShowsAByteSizeOfEarlierSettings) {
+  const std::string input = Image("in/photo.png", 300, 200);
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  w->OnFileFocused(input);
+  auto* preview = Get<QLabel>(*w, ids::kPreviewBox);
+  auto knownBytes = [&] { return w->Preview().ByteForecast().has_value(); };
+  auto expectedBytes = [&] { return ConvertToJpeg(input, w->CurrentSettings(), w->Jpeg()).bytes.size(); };
+  ASSERT_EVENTUALLY(knownBytes());
+  std::uint64_t before = w->Preview().ByteForecast()->bytes;
+  EXPECT_EQ(before, expectedBytes());
+
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+  } changes[] = {
+      {"JPEG quality", [&] { ChooseJpegParameters(*w, {30, 0, true}); }},
+      {"border", [&] { Click(*w, ids::kBorderCheck); Type(*w, ids::kBorderWidthBox, "25"); }},
+      {"lightness", [&] { Type(*w, ids::kLightnessBox, "40"); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    EXPECT_FALSE(knownBytes());
+    EXPECT_TRUE(preview->toolTip().contains("working it out")) << preview->toolTip().toStdString();
+    ASSERT_EVENTUALLY(knownBytes());
+    const std::uint64_t after = w->Preview().ByteForecast()->bytes;
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, expectedBytes());
+    before = after;
+  }
+
+  Type(*w, ids::kSuffixBox, "_small");
+  EXPECT_TRUE(knownBytes());
+  EXPECT_TRUE(preview->toolTip().contains("photo_small.jpg")) << preview->toolTip().toStdString();
 }
 
 TEST_F(MainDialogTest, ViewSettingsAndJpegParametersSurviveARestart) {
