@@ -95,14 +95,17 @@ ResizeGroup Crop(int w, int h, int anchor) {
 }
 
 // What the forecast tells of a file (its name, its size in pixels, the bytes of its JPEG) is what a
-// Convert Selection of that file then writes: for pictures decoded whole (PNG) and reduced (JPEG).
+// Convert Selection of that file then writes: for pictures decoded whole (PNG) and reduced (JPEG),
+// and for a photo stored sideways, which is turned upright as it is loaded.
 TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
   TempDir dir;
   const fs::path in = dir / "in", out = dir / "out";
   fs::create_directories(in);
-  const std::string inputs[] = {(in / "drawing.png").string(), (in / "photo.jpg").string()};
+  const std::string inputs[] = {(in / "drawing.png").string(), (in / "photo.jpg").string(),
+                                (in / "sideways.jpg").string()};
   WriteImage(MakeGradientImage(317, 211), inputs[0]);
   WriteImage(MakeGradientImage(1203, 901), inputs[1]);
+  WriteImage(test::StoredWithOrientation(MakeGradientImage(601, 1005), 6), inputs[2]);
 
   const Case cases[] = {
       {"no resize", [](ConversionSettings&) {}, {}},
