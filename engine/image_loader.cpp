@@ -5,6 +5,7 @@
 #include <magick/list.h>
 #include <magick/resource_.h>
 
+#include <atomic>
 #include <memory>
 
 #include "engine/image_library.h"
@@ -75,16 +76,49 @@ std::string DescribeLibraryError(const MagickCore::ExceptionInfo& exception) {
 
 using ExceptionHolder = std::unique_ptr<MagickCore::ExceptionInfo, decltype(&MagickCore::DestroyExceptionInfo)>;
 
+// The library's coders report their progress row by row; a false answer makes them give up. Once
+// told to stop, the answer stays no without asking again. A coder may report from several threads.
+class ReadWatch {
+ public:
+  explicit ReadWatch(const KeepGoing& keepGoing) : keepGoing_(keepGoing) {}
+  bool Stopped() const { return stopped_; }
+  static MagickCore::MagickBooleanType OnProgress(const char*, MagickCore::MagickOffsetType,
+                                                  MagickCore::MagickSizeType, void* watch) {
+    auto* self = static_cast<ReadWatch*>(watch);
+    if (!self->stopped_ && !self->keepGoing_()) self->stopped_ = true;
+    return self->stopped_ ? MagickCore::MagickFalse : MagickCore::MagickTrue;
+  }
+
+ private:
+  const KeepGoing& keepGoing_;
+  std::atomic<bool> stopped_ = false;
+};
+
 // Decodes (or, for `pingOnly`, reads the header of) the first frame of `bytes` straight from the
 // caller's memory into `image`, with the options already set on it. Warnings are dropped; an
-// error throws LoadError.
-void DecodeInPlace(Magick::Image& image, std::string_view bytes, bool pingOnly) {
+// error throws LoadError. A decode asks `keepGoing`, when given, as the coder reports its rows, and
+// throws LoadAbandoned when told to stop.
+void DecodeInPlace(Magick::Image& image, std::string_view bytes, bool pingOnly, const KeepGoing& keepGoing = {}) {
   ExceptionHolder exception(MagickCore::AcquireExceptionInfo(), &MagickCore::DestroyExceptionInfo);
   MagickCore::ImageInfo* info = image.imageInfo();
+  ReadWatch watch(keepGoing);
+  const bool watched = !pingOnly && keepGoing;
+  if (watched) MagickCore::SetImageInfoProgressMonitor(info, &ReadWatch::OnProgress, &watch);
   MagickCore::Image* decoded = pingOnly ? MagickCore::PingBlob(info, bytes.data(), bytes.size(), exception.get())
                                         : MagickCore::BlobToImage(info, bytes.data(), bytes.size(), exception.get());
+  if (watched) {
+    // The picture inherits the watch, which lives only for this read.
+    MagickCore::SetImageInfoProgressMonitor(info, nullptr, nullptr);
+    for (MagickCore::Image* frame = decoded; frame; frame = frame->next) {
+      MagickCore::SetImageProgressMonitor(frame, nullptr, nullptr);
+    }
+  }
   if (decoded && decoded->next) {
     MagickCore::DestroyImageList(MagickCore::SplitImageList(decoded));
+  }
+  if (watch.Stopped()) {
+    if (decoded) MagickCore::DestroyImageList(decoded);
+    throw LoadAbandoned();
   }
   if (exception->severity >= MagickCore::ErrorException) {
     if (decoded) MagickCore::DestroyImageList(decoded);
@@ -116,10 +150,10 @@ void TurnLoadedUpright(LoadedImage& loaded) {
 }
 
 // The library's reader, on the whole file.
-LoadedImage LoadWithLibrary(std::string_view bytes, const std::string& hintName) {
+LoadedImage LoadWithLibrary(std::string_view bytes, const std::string& hintName, const KeepGoing& keepGoing) {
   LoadedImage loaded;
   PrepareRead(loaded.image, hintName, !IsPhotoCd(bytes));
-  DecodeInPlace(loaded.image, bytes, false);
+  DecodeInPlace(loaded.image, bytes, false, keepGoing);
   return loaded;
 }
 
@@ -143,7 +177,7 @@ LoadedImage LoadJpeg(std::string_view bytes, const std::string& hintName, const 
     }
     loaded.image.defineValue("jpeg", "size", std::to_string(wanted->width) + "x" + std::to_string(wanted->height));
   }
-  DecodeInPlace(loaded.image, bytes, false);
+  DecodeInPlace(loaded.image, bytes, false, keepGoing);
   return loaded;
 }
 
@@ -196,7 +230,7 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
     std::optional<LoadedImage> loaded;
     if (target && IsJpeg(bytes)) loaded = LoadJpeg(bytes, hintName, target, keepGoing, orientation);
     if (target && !loaded) loaded = LoadPngReduced(bytes, hintName, target, keepGoing, orientation);
-    if (!loaded) loaded = LoadWithLibrary(bytes, hintName);
+    if (!loaded) loaded = LoadWithLibrary(bytes, hintName, keepGoing);
     if (file->Changed()) {
       Fail(failure, "the file was cut short while it was read");
       return std::nullopt;

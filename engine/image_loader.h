@@ -46,8 +46,9 @@ struct LoadFailure {
 // Reads the first frame of the file, straight from a mapping of it: only the parts the decoder
 // touches are read (the first page of a multi-page TIFF, not the rest). Warnings of the library
 // never fail a load; a file that is not a regular file, cannot be opened, is not one of the
-// supported formats, is too large, or yields no picture (0 x 0) fails with a reason. A picture
-// decoded reduced asks `keepGoing`, when given, every few rows, and is abandoned when it says stop.
+// supported formats, is too large, or yields no picture (0 x 0) fails with a reason. A decode asks
+// `keepGoing`, when given, every few rows (the library's coders as they report their rows), and is
+// abandoned when it says stop.
 // A picture turned upright is turned before anything else sees it, and its target asked with the
 // upright size: a reduced decode of a sideways picture keeps the detail the upright one asks for.
 std::optional<LoadedImage> LoadImageFile(const std::filesystem::path& path,

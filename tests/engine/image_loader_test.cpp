@@ -211,10 +211,11 @@ TEST(ImageLoader, DecodesAJpegReducedWhenAskedFor) {
   EXPECT_EQ(loaded->image.rows(), 300u);
 }
 
-// A decode whose result is no longer wanted stops at the next batch of rows, and says so.
-TEST(ImageLoader, AReducedDecodeStopsWhenToldTo) {
+// A decode whose result is no longer wanted stops at the next batch of rows, and says so: the
+// reduced readers and the library's own coders alike.
+TEST(ImageLoader, ADecodeStopsWhenToldTo) {
   TempDir dir;
-  for (const char* name : {"big.png", "big.jpg", "progressive.jpg"}) {
+  for (const char* name : {"big.png", "big.jpg", "progressive.jpg", "big.tif", "big.bmp"}) {
     Magick::Image picture = MakeGradientImage(1200, 900);
     if (std::string(name) == "progressive.jpg") picture.interlaceType(Magick::PlaneInterlace);
     WriteImage(picture, dir / name);
