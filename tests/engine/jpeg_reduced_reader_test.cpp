@@ -28,7 +28,7 @@ namespace kolvane {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ExpectSameAttributes;
+using test::ExpectLoadedAsTheLibrary;
 using test::LargestDifference;
 using test::ProfilesOf;
 using test::TempDir;
@@ -198,17 +198,7 @@ Magick::Image ExpectReducedAsTheLibraryScales(const TempDir& dir, const JpegFixt
   EXPECT_TRUE(read) << what;
   if (!read) return {};
   const Magick::Image expected = Scaled(*read, to);
-  const std::optional<LoadedImage> loaded = LoadReduced(dir / "picture.jpg", to);
-  EXPECT_TRUE(loaded) << what;
-  if (!loaded) return {};
-  EXPECT_EQ(loaded->fullSize, fixture.size) << what;
-  const bool sized = loaded->image.columns() == to.width && loaded->image.rows() == to.height;
-  EXPECT_TRUE(sized) << what;
-  if (sized) {
-    EXPECT_EQ(LargestDifference(expected, loaded->image), 0) << what;
-  }
-  ExpectSameAttributes(expected, loaded->image, what);
-  return loaded->image;
+  return ExpectLoadedAsTheLibrary(LoadReduced(dir / "picture.jpg", to), expected, fixture.size, to, 0, what);
 }
 
 // Every layout of the samples a camera or an editor writes.

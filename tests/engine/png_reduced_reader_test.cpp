@@ -22,8 +22,7 @@ namespace kolvane {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ExpectSameAttributes;
-using test::LargestDifference;
+using test::ExpectLoadedAsTheLibrary;
 using test::ProfilesOf;
 using test::TempDir;
 
@@ -214,17 +213,7 @@ Magick::Image ExpectReducedAsTheLibraryScales(const TempDir& dir, const PngFixtu
   const std::string png = MakePng(fixture, extras);
   test::WriteText(dir / "picture.png", png);
   const Magick::Image expected = LibraryScaled(png, to);
-  const std::optional<LoadedImage> loaded = LoadReduced(dir / "picture.png", to);
-  EXPECT_TRUE(loaded) << what;
-  if (!loaded) return {};
-  EXPECT_EQ(loaded->fullSize, fixture.size) << what;
-  const bool sized = loaded->image.columns() == to.width && loaded->image.rows() == to.height;
-  EXPECT_TRUE(sized) << what;
-  if (sized) {
-    EXPECT_LE(LargestDifference(expected, loaded->image), 1) << what;
-  }
-  ExpectSameAttributes(expected, loaded->image, what);
-  return loaded->image;
+  return ExpectLoadedAsTheLibrary(LoadReduced(dir / "picture.png", to), expected, fixture.size, to, 1, what);
 }
 
 TEST(PngReducedReader, EveryColourTypeAndDepthReducesAsTheLibraryScales) {

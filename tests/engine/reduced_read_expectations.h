@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
+
+#include "engine/image_loader.h"
 
 namespace kolvane::test {
 
@@ -81,6 +84,23 @@ inline void ExpectSameAttributes(const Magick::Image& expected, const Magick::Im
   EXPECT_EQ(std::string(a.magick), std::string(e.magick)) << what;
   EXPECT_EQ(PropertiesOf(actual), PropertiesOf(expected)) << what;
   EXPECT_EQ(ProfilesOf(actual), ProfilesOf(expected)) << what;
+}
+
+// A picture the loader reduced, held to the library's: the full size it reports, the reduced size,
+// every sample within `tolerance`, and every attribute. Returns the picture, or an empty picture
+// when it was not loaded.
+inline Magick::Image ExpectLoadedAsTheLibrary(const std::optional<LoadedImage>& loaded, const Magick::Image& expected,
+                                              Size fullSize, Size to, int tolerance, const std::string& what) {
+  EXPECT_TRUE(loaded) << what;
+  if (!loaded) return {};
+  EXPECT_EQ(loaded->fullSize, fullSize) << what;
+  const bool sized = loaded->image.columns() == to.width && loaded->image.rows() == to.height;
+  EXPECT_TRUE(sized) << what;
+  if (sized) {
+    EXPECT_LE(LargestDifference(expected, loaded->image), tolerance) << what;
+  }
+  ExpectSameAttributes(expected, loaded->image, what);
+  return loaded->image;
 }
 
 }  // namespace kolvane::test
