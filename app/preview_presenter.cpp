@@ -75,6 +75,10 @@ QString ForecastText(const OutputForecast& forecast, const std::optional<JpegSiz
         FromBytes(std::filesystem::path(forecast.path).filename().string()));
     if (!forecast.folder.empty())
       lines << PreviewPresenter::tr("in %1").arg(FromBytes(ShortenPath(forecast.folder, kTooltipFolderLimit)));
+    // The output may be the focused file itself: with no output folder and a JPEG, it is.
+    std::error_code error;
+    if (std::filesystem::exists(forecast.path, error))
+      lines << PreviewPresenter::tr("A file of that name is there already; converting asks before replacing it");
   }
   lines << PreviewPresenter::tr("%1 \u00d7 %2 pixels").arg(forecast.pixels.width).arg(forecast.pixels.height);
   lines << ByteSizeLine(bytes);

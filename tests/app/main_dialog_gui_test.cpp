@@ -419,6 +419,11 @@ TEST_F(MainDialogTest, ThePreviewsTooltipTellsWhatConvertingTheFileWrites) {
                               QLocale().toString(static_cast<qint64>(bytes.bytes))}) {
     EXPECT_TRUE(tip.contains(told)) << told.toStdString() << " in " << tip.toStdString();
   }
+  // Focused again, the file would replace the output just written, and the tooltip says so.
+  const QString replacing = QStringLiteral("is there already");
+  EXPECT_FALSE(tip.contains(replacing)) << tip.toStdString();
+  w->OnFileFocused(input);
+  EXPECT_EVENTUALLY(Get<QLabel>(*w, ids::kPreviewBox)->toolTip().contains(replacing));
 }
 
 // A change of what decides the JPEG's bytes drops the figure at once; the next one is that of the
