@@ -6,7 +6,6 @@
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
-#include <lcms2.h>
 #include <magick/resource_.h>
 
 // jpeglib.h needs FILE and size_t declared before it.
@@ -29,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ExpectLoadedAsTheLibrary;
+using test::IccProfile;
 using test::LargestDifference;
 using test::ProfilesOf;
 using test::TempDir;
@@ -234,19 +234,6 @@ TEST(JpegReducedReader, EveryKindAndDctScaleReducesAsTheLibraryScales) {
 TEST(JpegReducedReader, ACameraPictureReducesAsTheLibraryScales) {
   TempDir dir;
   ExpectReducedAsTheLibraryScales(dir, {{5640, 3172}, Model::YCbCr}, {800, 450});
-}
-
-// An ICC profile: sRGB, or grey with a gamma of 2.2.
-std::string IccProfile(bool grey) {
-  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-  cmsHPROFILE profile = grey ? cmsCreateGrayProfile(cmsD50_xyY(), gamma) : cmsCreate_sRGBProfile();
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  std::string bytes(size, '\0');
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  cmsFreeToneCurve(gamma);
-  return bytes;
 }
 
 // EXIF as a camera writes it: a little-endian TIFF header and one directory that turns the picture

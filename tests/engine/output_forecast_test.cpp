@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/batch_run.h"
+#include "engine/fixed_settings_host.h"
 #include "engine/image_loader.h"
 #include "engine/jpeg_size_forecaster.h"
 #include "engine/output_forecast.h"
@@ -16,12 +17,6 @@ using test::MakeGradientImage;
 using test::TempDir;
 using test::WriteImage;
 namespace fs = std::filesystem;
-
-class FixedSettings : public PipelineHost {
- public:
-  ConversionSettings settings;
-  ConversionSettings CurrentSettings() const override { return settings; }
-};
 
 // Says yes to everything and notes what the run wrote or why it refused.
 class Recorder : public ConversionObserver {
@@ -155,11 +150,12 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
     for (const Case& c : cases) {
       SCOPED_TRACE(fs::path(input).filename().string() + ", " + c.name);
       fs::remove_all(out);
-      FixedSettings host;
-      host.settings.FileNames.Folder = out.string();
-      c.set(host.settings);
-      const OutputForecast forecast = ForecastOutput(input, loaded->fullSize, host.settings, in.string());
-      const std::optional<JpegSizeForecast> bytes = ForecastBytes(input, host.settings, c.jpeg);
+      ConversionSettings settings;
+      settings.FileNames.Folder = out.string();
+      c.set(settings);
+      const OutputForecast forecast = ForecastOutput(input, loaded->fullSize, settings, in.string());
+      const std::optional<JpegSizeForecast> bytes = ForecastBytes(input, settings, c.jpeg);
+      const FixedSettingsHost host(settings);
 
       OverwriteAnswers answers;
       Recorder recorder;
@@ -183,9 +179,10 @@ TEST(OutputForecast, NamingThatARunRefusesIsRefusedAlike) {
   TempDir dir;
   const std::string input = (dir / "a.png").string();
   WriteImage(MakeGradientImage(20, 10), input);
-  FixedSettings host;
-  host.settings.FileNames.Suffix = "/../elsewhere";
-  const OutputForecast forecast = ForecastOutput(input, {20, 10}, host.settings, dir.path().string());
+  ConversionSettings settings;
+  settings.FileNames.Suffix = "/../elsewhere";
+  const OutputForecast forecast = ForecastOutput(input, {20, 10}, settings, dir.path().string());
+  const FixedSettingsHost host(settings);
 
   OverwriteAnswers answers;
   Recorder recorder;

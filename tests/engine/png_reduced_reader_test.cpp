@@ -5,7 +5,6 @@
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
-#include <lcms2.h>
 #include <png.h>
 
 #include <zlib.h>
@@ -23,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ExpectLoadedAsTheLibrary;
+using test::IccProfile;
 using test::ProfilesOf;
 using test::TempDir;
 
@@ -229,19 +229,6 @@ TEST(PngReducedReader, LargePicturesReduceAsTheLibraryScales) {
   ExpectReducedAsTheLibraryScales(dir, {{2139, 1441}, PNG_COLOR_TYPE_RGB, 8}, {800, 539});
   ExpectReducedAsTheLibraryScales(dir, {{1441, 2139}, PNG_COLOR_TYPE_RGB_ALPHA, 16}, {539, 800});
   ExpectReducedAsTheLibraryScales(dir, {{1000, 3}, PNG_COLOR_TYPE_GRAY_ALPHA, 8}, {1, 1});
-}
-
-// An ICC profile for the colour model of the picture: sRGB, or grey with a gamma of 2.2.
-std::string IccProfile(bool grey) {
-  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-  cmsHPROFILE profile = grey ? cmsCreateGrayProfile(cmsD50_xyY(), gamma) : cmsCreate_sRGBProfile();
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  std::string bytes(size, '\0');
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  cmsFreeToneCurve(gamma);
-  return bytes;
 }
 
 TEST(PngReducedReader, KeepsWhatTheLibraryReadsFromTheChunks) {

@@ -4,6 +4,7 @@
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,19 @@
 #include "engine/image_loader.h"
 
 namespace kolvane::test {
+
+// An ICC profile for the colour model of a picture: sRGB, or grey with a gamma of 2.2.
+inline std::string IccProfile(bool grey) {
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+  cmsHPROFILE profile = grey ? cmsCreateGrayProfile(cmsD50_xyY(), gamma) : cmsCreate_sRGBProfile();
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::string bytes(size, '\0');
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  cmsFreeToneCurve(gamma);
+  return bytes;
+}
 
 // Largest difference of any sample (colour, and opacity where the pictures have alpha).
 inline int LargestDifference(const Magick::Image& a, const Magick::Image& b) {
