@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -415,6 +419,54 @@ TEST_F(BatchRunTest, ASettingChangedDuringTheRunReachesEveryFileNotStarted) {
   EXPECT_EQ(observer.events, expected);
   EXPECT_EQ(SizeOf(fs::path(out()) / "1.jpg"), "8x6");
   EXPECT_EQ(SizeOf(fs::path(out()) / "12-new.jpg"), "4x3");
+}
+
+// Sees a file opened: the sign that a worker has started on it.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const fs::path& path) : fd_(::inotify_init1(IN_CLOEXEC)) {
+    ::inotify_add_watch(fd_, path.c_str(), IN_OPEN);
+  }
+  ~OpenWatch() { ::close(fd_); }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  // False when the file is not opened within `limit`, which only keeps a broken run from hanging.
+  bool Wait(std::chrono::milliseconds limit) {
+    pollfd ready{fd_, POLLIN, 0};
+    return ::poll(&ready, 1, static_cast<int>(limit.count())) == 1;
+  }
+
+ private:
+  int fd_;
+};
+
+// The file after the one shown is under way on the second worker when the setting changes: it keeps
+// the settings it was started with, name and picture alike, as the file shown does. Every other file
+// is converted with the settings either before or after the change, never a mix of the two.
+TEST_F(BatchRunTest, ASettingChangedWhileALaterFileIsUnderWayLeavesTheFilesStartedAsTheyWere) {
+  WriteImage(MakeGradientImage(2400, 1800), dir / "in" / "1.png");
+  WriteImage(MakeGradientImage(2400, 1800), dir / "in" / "2.png");
+  for (int i = 3; i <= 8; ++i) Image(std::to_string(i) + ".png");
+  settings.settings.Resize.EnableResize = true;
+  settings.settings.Resize.Height = 6;
+  workers = 2;
+  OpenWatch secondStarted(dir / "in" / "2.png");
+  observer.whileFirstShown = [&] {
+    EXPECT_TRUE(secondStarted.Wait(std::chrono::minutes(1)));
+    settings.settings.FileNames.Suffix = "-new";
+    settings.settings.Resize.Height = 3;
+  };
+
+  EXPECT_TRUE(Start());
+
+  ASSERT_EQ(observer.events.size(), 8u);
+  EXPECT_EQ(observer.events[0], "wrote 1.jpg");
+  EXPECT_EQ(observer.events[1], "wrote 2.jpg");
+  for (const std::string& name : test::FileNamesIn(out())) {
+    const bool changed = name.ends_with("-new.jpg");
+    EXPECT_EQ(SizeOf(fs::path(out()) / name), changed ? "4x3" : "8x6") << name;
+  }
 }
 
 }  // namespace
