@@ -98,7 +98,7 @@ std::vector<File> SmallFiles(const fs::path& dir, int count) {
 // a share never given back would leave the run waiting for ever after its first file. The run goes
 // on in a process of its own, which an alarm ends should it never finish.
 TEST(RunEngine, ABudgetOfOneFileAtATimeConvertsEveryFile) {
-  constexpr unsigned kHangSeconds = 60;  // a few small files take well under a second
+  constexpr unsigned kHangSeconds = 30;  // a few small files take well under a second
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   TempDir dir;
   const std::vector<File> files = SmallFiles(dir.path(), 4);
