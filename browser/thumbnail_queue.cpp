@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/processor_count.h"
+#include "platform/thread_name.h"
+
 namespace kolvane {
 
 namespace {
@@ -14,7 +17,7 @@ constexpr std::size_t kMaxWaiting = 512;
 }  // namespace
 
 unsigned ThumbnailQueue::WorkerCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned cores = UsableProcessorCount();
   return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMaxWorkers);
 }
 
@@ -78,6 +81,7 @@ void ThumbnailQueue::Clear() {
 }
 
 void ThumbnailQueue::Work() {
+  NameThisThread("kolvane-thumbs");
   for (;;) {
     Job job;
     std::uint64_t generation = 0;

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "cli/input_list.h"
 #include "cli/options.h"
@@ -19,6 +18,7 @@
 #include "engine/output_naming.h"
 #include "engine/pending_inputs.h"
 #include "platform/file_system.h"
+#include "platform/processor_count.h"
 
 namespace kolvane {
 
@@ -42,12 +42,21 @@ std::string WithoutTrailingSeparators(std::string folder) {
   return folder;
 }
 
+// The first input of the command line, else of the list; empty when there is none.
+std::string FirstInput(const CommandLineOptions& options, const std::vector<std::string>& listed) {
+  if (!options.inputs.empty()) return options.inputs.front();
+  for (const std::string& entry : listed)
+    if (!entry.empty()) return entry;
+  return {};
+}
+
 // -o, else the settings' Folder, else the first input when it is a folder, else its folder.
-std::string ChooseOutputFolder(const CommandLineOptions& options, const ConversionSettings& settings) {
+std::string ChooseOutputFolder(const CommandLineOptions& options, const std::vector<std::string>& listed,
+                               const ConversionSettings& settings) {
   if (options.outputFolder) return WithoutTrailingSeparators(*options.outputFolder);
   if (!settings.FileNames.Folder.empty()) return WithoutTrailingSeparators(settings.FileNames.Folder);
-  if (options.inputs.empty()) return ".";  // an empty list: nothing is written
-  const std::string& first = options.inputs.front();
+  const std::string first = FirstInput(options, listed);
+  if (first.empty()) return ".";  // an empty list: nothing is written
   if (PathExists(first) == PathIsFolder) return WithoutTrailingSeparators(first);
   const std::string parent = std::filesystem::path(first).parent_path().string();
   return parent.empty() ? "." : parent;
@@ -60,7 +69,7 @@ OverwritePolicy ChoosePolicy(const CommandLineOptions& options) {
 
 unsigned ChooseJobs(const CommandLineOptions& options) {
   if (options.jobs > 0) return options.jobs;
-  return std::max(1u, std::thread::hardware_concurrency());
+  return UsableProcessorCount();
 }
 
 std::string ActionText(const PlannedFile& file) {
@@ -97,7 +106,7 @@ class ConvertCommand {
       std::optional<std::vector<std::string>> listed =
           ReadInputList(*options_.filesFrom, options_.nulSeparated, std::cin, error);
       if (!listed) return SettingsError(error);
-      options_.inputs.insert(options_.inputs.end(), listed->begin(), listed->end());
+      listed_ = std::move(*listed);
     }
     std::optional<RunSettings> settings =
         ResolveRunSettings(options_.settingsFile, options_.reset, options_.overrides, error);
@@ -105,7 +114,7 @@ class ConvertCommand {
     settings_ = std::move(*settings);
     if (const std::string naming = CheckNamingSettings(settings_.conversion.FileNames); !naming.empty())
       return SettingsError(naming);
-    outputFolder_ = ChooseOutputFolder(options_, settings_.conversion);
+    outputFolder_ = ChooseOutputFolder(options_, listed_, settings_.conversion);
 
     const RunPlan plan = Plan();
     if (options_.dryRun) return PrintDryRun(plan);
@@ -116,6 +125,7 @@ class ConvertCommand {
   RunPlan Plan() {
     PlanRequest request;
     request.inputs = options_.inputs;
+    request.listed = listed_;
     request.recursive = options_.recursive;
     request.firstIndex = options_.indexStart;
     request.outputFolder = outputFolder_;
@@ -176,6 +186,7 @@ class ConvertCommand {
   }
 
   CommandLineOptions options_;
+  std::vector<std::string> listed_;  // the entries of --files-from
   RunSettings settings_;
   std::string outputFolder_;
   OverwritePrompt prompt_{std::cin, std::cerr};

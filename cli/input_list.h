@@ -9,9 +9,12 @@
 
 namespace kolvane {
 
-// Every path of the list in order; empty entries are left out. A path is taken byte for byte
-// (no blanks trimmed), so that with `nulSeparated` any name a file system allows can be given.
-std::vector<std::string> ReadInputList(std::istream& list, bool nulSeparated);
+// Every entry of the list in order. A path is taken byte for byte (no blanks trimmed), so that with
+// `nulSeparated` any name a file system allows can be given. An empty entry (a blank line) is kept
+// as an empty string: it gives no file, but holds its place in the list (see PlanRequest::listed).
+// nullopt when a line holds a NUL character: the list was written NUL-separated and read by line,
+// where the name of one file would end at the NUL and another's be taken for it; `error` says so.
+std::optional<std::vector<std::string>> ReadInputList(std::istream& list, bool nulSeparated, std::string& error);
 
 // `source` "-" is standard input. nullopt when the file cannot be read; `error` says why.
 std::optional<std::vector<std::string>> ReadInputList(const std::string& source, bool nulSeparated,

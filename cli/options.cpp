@@ -441,7 +441,8 @@ Options:
                           else the first input's folder
   -r, --recursive         take the images of sub-folders of folder inputs too
       --files-from LIST   take further inputs from the file LIST ("-": standard
-                          input), one a line, after those of the command line
+                          input), one a line, after those of the command line;
+                          an empty line counts for the index
   -0, --null              the entries of LIST end in a NUL character, as
                           find -print0 writes them, not in a newline
       --index-start N     the running index of the first file (default 1): a
@@ -449,8 +450,9 @@ Options:
                           the whole list would give it
       --overwrite WHEN    an output file that exists already: ask, yes or no.
                           Default: ask when standard input is a terminal, else no
-  -j, --jobs N            convert N files at a time (default: one per processor);
-                          the output files are the same as with -j 1
+  -j, --jobs N            convert N files at a time (default: one per processor
+                          the program may run on); the output files are the
+                          same as with -j 1
   -n, --dry-run           print each input, its output and what would happen
                           (convert, overwrite, skip); write nothing
   -v, --verbose           print a line for every file: input, output and what

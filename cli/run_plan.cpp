@@ -40,6 +40,29 @@ class ExistingOutputPolicy {
   OverwriteAnswers answers_;  // a fresh run starts with no standing answer
 };
 
+struct NumberedFile {
+  std::string path;
+  std::uint64_t index = 0;
+};
+
+// The files of the request in run order, each with its running index.
+std::vector<NumberedFile> NumberFiles(const PlanRequest& request) {
+  std::vector<NumberedFile> numbered;
+  std::uint64_t index = request.firstIndex;
+  auto take = [&](const std::string& input) {
+    for (std::string& file : ExpandInputs({input}, request.recursive)) numbered.push_back({std::move(file), index++});
+  };
+  for (const std::string& input : request.inputs) take(input);
+  for (const std::string& entry : request.listed) {
+    if (entry.empty()) {
+      ++index;
+    } else {
+      take(entry);
+    }
+  }
+  return numbered;
+}
+
 }  // namespace
 
 bool WritesOutput(PlannedAction action) {
@@ -66,15 +89,15 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bo
 
 RunPlan BuildRunPlan(const PlanRequest& request) {
   RunPlan plan;
-  const std::vector<std::string> files = ExpandInputs(request.inputs, request.recursive);
+  const std::vector<NumberedFile> files = NumberFiles(request);
   plan.filesFound = files.size();
   ExistingOutputPolicy existing(request);
-  PendingInputs pending(files.size(), [&files](std::size_t i) { return files[i]; });
+  PendingInputs pending(files.size(), [&files](std::size_t i) { return files[i].path; });
   std::unordered_set<std::string> writtenOutputs;
   for (std::size_t position = 0; position < files.size(); ++position) {
     PlannedFile file;
-    file.input = files[position];
-    file.index = request.firstIndex + position;
+    file.input = files[position].path;
+    file.index = files[position].index;
     file.output = BuildOutputPath(request.outputFolder, BuildOutputName(file.input, file.index, request.names));
     const bool outputExists = PathExists(file.output) != PathMissing;
     if (PathExists(file.input) == PathMissing) {

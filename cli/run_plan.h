@@ -25,7 +25,7 @@ enum class PlannedAction {
 struct PlannedFile {
   std::string input;
   std::string output;
-  std::uint64_t index = 0;  // counts every file of the run, from the request's firstIndex
+  std::uint64_t index = 0;  // counts every file of the run (and blank list entry), from the request's firstIndex
   PlannedAction action = PlannedAction::Convert;
   // The output is in the way only if an earlier file of the run writes it (it does not exist
   // before the run). Should none of them write it, the file finds its output free and is
@@ -45,6 +45,10 @@ using OverwriteQuestion = std::function<OverwriteChoice(const std::string& outpu
 
 struct PlanRequest {
   std::vector<std::string> inputs;  // files (any name) and folders, in the order given
+  // After `inputs`: the entries of a list of inputs (--files-from). An empty entry (a blank line)
+  // gives no file but takes up an index, so that a share of the list cut by lines (split -l) gets
+  // the indexes one run over the whole list gives its files.
+  std::vector<std::string> listed;
   bool recursive = false;           // folder inputs take their sub-folders' images too
   std::uint64_t firstIndex = 1;     // the running index of the first file
   std::string outputFolder;

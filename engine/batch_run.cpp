@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "engine/output_naming.h"
@@ -11,6 +10,7 @@
 #include "engine/run_engine.h"
 #include "engine/supported_images.h"
 #include "platform/file_system.h"
+#include "platform/processor_count.h"
 
 namespace kolvane {
 
@@ -119,14 +119,12 @@ class AskWhenReachedPolicy : public RunPolicy {
   bool failed_ = false;
 };
 
-unsigned ProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
-
 }  // namespace
 
 ConversionRun::ConversionRun(const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
                              ConversionObserver& observer, RunWaiter* waiter, unsigned workers)
     : settings_(settings), jpeg_(jpeg), answers_(answers), observer_(observer),
-      waiter_(waiter ? *waiter : blockingWaiter_), workers_(workers == 0 ? ProcessorCount() : workers) {}
+      waiter_(waiter ? *waiter : blockingWaiter_), workers_(workers == 0 ? UsableProcessorCount() : workers) {}
 
 bool ConversionRun::Start(ConvertScope scope, const std::string& browsedFolder, const SelectedFiles* selection) {
   answers_.Clear();

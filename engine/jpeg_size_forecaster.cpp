@@ -1,5 +1,6 @@
 #include "engine/jpeg_size_forecaster.h"
 
+#include "platform/thread_name.h"
 #include "platform/thread_priority.h"
 
 namespace kolvane {
@@ -40,6 +41,7 @@ void JpegSizeForecaster::WaitUntilIdle() {
 }
 
 void JpegSizeForecaster::Run() {
+  NameThisThread("kolvane-forecst");
   // The preview, on a thread of its own, is what the user waits for.
   MakeThisThreadBackgroundWork();
   for (;;) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/thread_name.h"
+
 namespace kolvane {
 
 PreviewLoader::PreviewLoader(PreviewListener& listener) : listener_(listener) {
@@ -55,6 +57,7 @@ void PreviewLoader::WaitUntilIdle() {
 }
 
 void PreviewLoader::Run() {
+  NameThisThread("kolvane-preview");
   for (;;) {
     Request request;
     {

@@ -10,6 +10,7 @@
 #include "engine/image_library.h"
 #include "platform/file_system.h"
 #include "platform/sanitizer.h"
+#include "platform/thread_name.h"
 
 namespace kolvane {
 
@@ -209,6 +210,7 @@ std::shared_ptr<RunEngine::Slot> RunEngine::NextStartable() {
 }
 
 void RunEngine::Work() {
+  NameThisThread("kolvane-worker");
   for (;;) {
     std::shared_ptr<Slot> slot;
     {
@@ -286,6 +288,7 @@ std::string RunEngine::SyncWritten() {
 void RunEngine::WhileWaiting(const std::function<void()>& work) {
   std::atomic<bool> done = false;
   std::jthread worker([&] {
+    NameThisThread("kolvane-writer");
     work();
     done = true;
     waiter_.Wake();

@@ -1,9 +1,15 @@
 #include "platform/huge_page_heap.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/sanitizer.h"
@@ -18,6 +24,49 @@ constexpr const char* kHugePagesOnRequest = "glibc.malloc.hugetlb=1";
 // Set only across the second start: holds the tunables the user had ("=" + value), or "-" for none.
 constexpr const char* kRestartVariable = "KOLVANE_HEAP_RESTARTED";
 constexpr const char* kNoTunables = "-";
+
+constexpr const char* kOwnExecutable = "/proc/self/exe";
+
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> IdOf(const char* path) {
+  struct stat info {};
+  if (::stat(path, &info) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+// The file this code was loaded from, by the device and inode /proc/self/maps gives its mapping.
+std::optional<FileId> FileOfThisCode() {
+  const auto at = reinterpret_cast<std::uintptr_t>(&FileOfThisCode);
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long start = 0, end = 0, inode = 0;
+    unsigned major = 0, minor = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %x:%x %lu", &start, &end, &major, &minor, &inode) == 5 &&
+        start <= at && at < end)
+      return FileId{makedev(major, minor), static_cast<ino_t>(inode)};
+  }
+  return std::nullopt;
+}
+
+// The path of the program's own file, when /proc/self/exe is that file. It is another program's when
+// the dynamic loader was started with the program as its argument (executing it again would run the
+// loader on the program's arguments) or a tool such as valgrind runs the program (which names the
+// program at /proc/self/exe, but not to stat).
+std::optional<std::string> OwnProgramFile() {
+  std::array<char, 4096> path{};
+  const ssize_t length = ::readlink(kOwnExecutable, path.data(), path.size() - 1);
+  if (length <= 0) return std::nullopt;
+  const std::string resolved(path.data(), static_cast<std::size_t>(length));
+  const std::optional<FileId> code = FileOfThisCode();
+  // A program file replaced or deleted since the start ("... (deleted)") is not started again either.
+  if (!code || IdOf(kOwnExecutable) != code || IdOf(resolved.c_str()) != code) return std::nullopt;
+  return resolved;
+}
 
 void RestoreTunables(const char* saved) {
   if (saved[0] == '=') {
@@ -47,11 +96,15 @@ void RestartWithHugePageHeap(char** argv) {
   const std::string existing = tunables ? tunables : "";
   if (existing.find(kHugePageTunable) != std::string::npos) return;
 
+  const std::optional<std::string> program = OwnProgramFile();
+  if (!program) return;
+
   const std::string saved = tunables ? "=" + existing : kNoTunables;
   const std::string wanted = existing.empty() ? kHugePagesOnRequest : existing + ":" + kHugePagesOnRequest;
   setenv(kRestartVariable, saved.c_str(), 1);
   setenv(kTunablesVariable, wanted.c_str(), 1);
-  execv("/proc/self/exe", argv);
+  // By its path, not /proc/self/exe, so the process keeps its name (ps, pgrep -x, top); argv[0] as given.
+  execv(program->c_str(), argv);
   RestoreTunables(saved.c_str());  // still this process: go on with the heap as it is
 }
 

@@ -9,8 +9,9 @@
 namespace kolvane {
 
 // Call first in main. Returns when the heap is set up (or cannot be: no huge pages offered, the
-// user's own choice in GLIBC_TUNABLES, a sanitizer's allocator, a failed exec). The environment
-// the program sees afterwards, and hands its children, is the one it was started with.
+// user's own choice in GLIBC_TUNABLES, a sanitizer's allocator, a program started through the
+// dynamic loader or run by a tool such as valgrind, a failed exec). The environment the program
+// sees afterwards, and hands its children, is the one it was started with.
 void RestartWithHugePageHeap(char** argv);
 
 // The kernel's transparent huge pages are "always" or "madvise": memory that asks gets them.

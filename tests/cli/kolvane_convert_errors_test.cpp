@@ -121,6 +121,29 @@ TEST_F(KolvaneConvertErrors, UsageAndSettingsErrorsConvertNothing) {
   EXPECT_EQ(program.Run({}).exitStatus, 2);
 }
 
+// find -print0 output given without -0: read by line, the first name would end at its NUL and the
+// output be named after the last, replacing an unrelated photo. The list is refused instead.
+TEST_F(KolvaneConvertErrors, ANulSeparatedListReadByLineIsRefusedAndNothingIsWritten) {
+  WriteImage(MakeGradientImage(24, 16), in / "photo.jpg");
+  const std::string photo = ReadText(in / "photo.jpg");
+  const std::string list = (in / "good.png").string() + '\0' + (in / "photo.jpg").string() + '\0';
+  WriteText(temp / "print0.list", list);
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string standardInput;
+  };
+  for (const Case& c : {Case{"standard input", "-", list}, Case{"a list file", (temp / "print0.list").string(), ""}}) {
+    const ProcessResult r =
+        program.Run({"--reset", "--overwrite", "yes", "--files-from", c.source, "-o", in.string()}, c.standardInput);
+
+    EXPECT_NE(r.exitStatus, 0) << c.name;
+    EXPECT_NE(r.err.find("-0"), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(ReadText(in / "photo.jpg"), photo) << c.name;
+    EXPECT_EQ(FileNamesIn(in), (std::vector<std::string>{"good.png", "photo.jpg"})) << c.name;
+  }
+}
+
 // Ctrl-C and SIGTERM end the run by the program's own hand, with the shell's code for the signal.
 TEST_F(KolvaneConvertErrors, StopSignalFinishesTheFilesUnderWayAndLeavesNoPartialOutput) {
   constexpr int kFiles = 40;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 
+#include "cli/input_list.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -53,6 +56,64 @@ TEST(RunPlan, IndexesCountEveryFileOfAllInputsInTheOrderGiven) {
   EXPECT_EQ(ActionsOf(plan), (std::vector{PlannedAction::Convert, PlannedAction::Convert, PlannedAction::Convert,
                                           PlannedAction::Missing, PlannedAction::Convert}));
   EXPECT_FALSE(plan.cancelled);
+}
+
+// What `split -l` (or `split -t '\0' -l`) does: shares of `entriesPerShare` entries each.
+std::vector<std::string> CutIntoShares(const std::string& list, char separator, std::size_t entriesPerShare) {
+  std::vector<std::string> shares(1);
+  std::size_t entries = 0;
+  for (const char c : list) {
+    if (entries == entriesPerShare) {
+      shares.emplace_back();
+      entries = 0;
+    }
+    shares.back() += c;
+    if (c == separator) ++entries;
+  }
+  return shares;
+}
+
+// Each listed name with the index its run gives it.
+std::map<std::string, std::uint64_t> IndexesOfList(const std::string& list, bool nulSeparated,
+                                                   std::uint64_t firstIndex) {
+  std::istringstream stream(list);
+  std::string error;
+  PlanRequest request;
+  request.listed = ReadInputList(stream, nulSeparated, error).value();
+  request.firstIndex = firstIndex;
+  request.outputFolder = "out";
+  std::map<std::string, std::uint64_t> indexes;
+  for (const PlannedFile& file : BuildRunPlan(request).files) indexes[file.input] = file.index;
+  return indexes;
+}
+
+// A list cut by lines into shares, each run with --index-start at its first line, names every file
+// as one run over the whole list: a blank line holds its place as split counts it.
+TEST(RunPlan, ListEntriesAreIndexedByTheirPlaceInTheListBlankOnesIncluded) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string list;
+    bool nulSeparated;
+    std::size_t entriesPerShare;
+    std::map<std::string, std::uint64_t> indexes;
+  };
+  const std::vector<Case> cases = {
+      {"a blank line inside a share", "a\n\nb\nc\nd\n", false, 2, {{"a", 1}, {"b", 3}, {"c", 4}, {"d", 5}}},
+      {"blank lines opening a share", "a\nb\n\n\nc\n", false, 2, {{"a", 1}, {"b", 2}, {"c", 5}}},
+      {"a blank last line", "a\nb\n\nc\n\n", false, 3, {{"a", 1}, {"b", 2}, {"c", 4}}},
+      {"empty NUL-separated entries", "a\0\0b\0\0\0c\0"s, true, 2, {{"a", 1}, {"b", 3}, {"c", 6}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IndexesOfList(c.list, c.nulSeparated, 1), c.indexes) << c.name;
+    std::map<std::string, std::uint64_t> fromShares;
+    std::uint64_t firstIndex = 1;
+    for (const std::string& share : CutIntoShares(c.list, c.nulSeparated ? '\0' : '\n', c.entriesPerShare)) {
+      fromShares.merge(IndexesOfList(share, c.nulSeparated, firstIndex));
+      firstIndex += c.entriesPerShare;
+    }
+    EXPECT_EQ(fromShares, c.indexes) << c.name;
+  }
 }
 
 TEST(RunPlan, SecondInputOfOneOutputMeetsThePolicyAsInASequentialRun) {

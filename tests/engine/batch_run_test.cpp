@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -415,6 +420,80 @@ TEST_F(BatchRunTest, ASettingChangedDuringTheRunReachesEveryFileNotStarted) {
   EXPECT_EQ(observer.events, expected);
   EXPECT_EQ(SizeOf(fs::path(out()) / "1.jpg"), "8x6");
   EXPECT_EQ(SizeOf(fs::path(out()) / "12-new.jpg"), "4x3");
+}
+
+// Counts how often files are opened: a worker opens a file once to size its share of the memory
+// budget, once it is started, and again once it has its share and converts it.
+class OpenCounter {
+ public:
+  explicit OpenCounter(const std::vector<fs::path>& paths) : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    for (const fs::path& path : paths) watches_[::inotify_add_watch(fd_, path.c_str(), IN_OPEN)] = path;
+  }
+  ~OpenCounter() { ::close(fd_); }
+  OpenCounter(const OpenCounter&) = delete;
+  OpenCounter& operator=(const OpenCounter&) = delete;
+
+  // Waits until `done` holds for the counts. False when it does not within `limit`, which only keeps
+  // a broken run from hanging the test.
+  bool WaitUntil(const std::function<bool(std::map<fs::path, int>&)>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      alignas(inotify_event) char events[4096];
+      ssize_t length;
+      while ((length = ::read(fd_, events, sizeof events)) > 0)
+        for (char* at = events; at < events + length;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(at);
+          ++opens_[watches_[event->wd]];
+          at += sizeof(inotify_event) + event->len;
+        }
+      if (done(opens_)) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd ready{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) != 1) return false;
+    }
+  }
+
+ private:
+  int fd_;
+  std::map<int, fs::path> watches_;
+  std::map<fs::path, int> opens_;
+};
+
+// The file after the one shown is under way on the second worker when a setting changes: it keeps
+// the settings it was started with, name and picture alike, as the file shown does. The two first
+// files need more than the memory budget together, so that whichever converts first, the other is
+// started and waits for its share when the change comes: settings taken for it only then would mix
+// the two. Every other file is converted with the settings either before or after the change.
+TEST_F(BatchRunTest, ASettingChangedWhileALaterFileIsUnderWayLeavesTheFilesStartedAsTheyWere) {
+  const fs::path first = dir / "in" / "1.tif", second = dir / "in" / "2.tif";
+  Magick::Image big(Magick::Geometry(4000, 3000), Magick::Color("gray"));  // 96 MB decoded, 50 KB stored
+  big.compressType(Magick::LZWCompression);
+  for (const fs::path& path : {first, second}) WriteImage(big, path);
+  for (int i = 3; i <= 8; ++i) Image(std::to_string(i) + ".png");
+  settings.settings.Resize.EnableResize = true;
+  settings.settings.Resize.Height = 6;
+  workers = 2;
+  OpenCounter opens({first, second});
+  observer.whileFirstShown = [&] {
+    // One converts (opened again) while the other, started (opened once), waits for its share.
+    EXPECT_TRUE(opens.WaitUntil(
+        [&](std::map<fs::path, int>& count) {
+          return std::min(count[first], count[second]) == 1 && std::max(count[first], count[second]) >= 2;
+        },
+        std::chrono::minutes(1)));
+    settings.settings.FileNames.Suffix = "-new";
+    settings.settings.Resize.Height = 3;
+  };
+
+  EXPECT_TRUE(Start());
+
+  ASSERT_EQ(observer.events.size(), 8u);
+  EXPECT_EQ(observer.events[0], "wrote 1.jpg");
+  EXPECT_EQ(observer.events[1], "wrote 2.jpg");
+  for (const std::string& name : test::FileNamesIn(out())) {
+    const bool changed = name.ends_with("-new.jpg");
+    EXPECT_EQ(SizeOf(fs::path(out()) / name), changed ? "4x3" : "8x6") << name;
+  }
 }
 
 }  // namespace

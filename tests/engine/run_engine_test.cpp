@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 
 #include "engine/blocking_run_waiter.h"
@@ -79,6 +82,70 @@ TEST(RunEngine, AFileThatReadsWhatAnEarlierFileWritesWaitsForIt) {
   std::vector<std::size_t> inOrder(files.size());
   for (std::size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
   EXPECT_EQ(policy.reached, inOrder);
+}
+
+std::vector<File> SmallFiles(const fs::path& dir, int count) {
+  std::vector<File> files;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "small" + std::to_string(i);
+    WriteImage(MakeGradientImage(24, 16), dir / (name + ".png"));
+    files.push_back({dir / (name + ".png"), dir / (name + ".jpg")});
+  }
+  return files;
+}
+
+// Each file is asked for more than the whole budget, so each waits until no other holds a share:
+// a share never given back would leave the run waiting for ever after its first file. The run goes
+// on in a process of its own, which an alarm ends should it never finish.
+TEST(RunEngine, ABudgetOfOneFileAtATimeConvertsEveryFile) {
+  constexpr unsigned kHangSeconds = 30;  // a few small files take well under a second
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  const std::vector<File> files = SmallFiles(dir.path(), 4);
+  EXPECT_EXIT(
+      {
+        ::alarm(kHangSeconds);
+        WriteAll policy(files);
+        BlockingRunWaiter waiter;
+        RunOptions options;
+        options.workers = 2;
+        options.memoryBudget = 1;
+        const RunOutcome outcome = RunEngine(options, waiter).Drive(policy);
+        bool allWritten = outcome.reached == files.size();
+        for (const File& file : files) allWritten = allWritten && fs::exists(file.output);
+        std::exit(allWritten ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// The names of this process's threads, as top -H and ps -L show them.
+std::vector<std::string> ThreadNames() {
+  std::vector<std::string> names;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name)) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(RunEngine, ItsWorkersAreNamedForTopAndProfilers) {
+  TempDir dir;
+  class NamesWhileRunning : public WriteAll {
+   public:
+    using WriteAll::WriteAll;
+    bool Reach(std::size_t i, ReachedFile* file) override {
+      const bool goOn = WriteAll::Reach(i, file);  // the file was converted by a worker, named by now
+      names = ThreadNames();
+      return goOn;
+    }
+    std::vector<std::string> names;
+  } policy(SmallFiles(dir.path(), 1));
+  BlockingRunWaiter waiter;
+  RunOptions options;
+  options.workers = 2;
+  RunEngine(options, waiter).Drive(policy);
+  EXPECT_NE(std::find(policy.names.begin(), policy.names.end(), "kolvane-worker"), policy.names.end());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Reports, one per line: whether a large heap buffer asks the kernel for huge pages (its mapping's
 // "hg" flag in /proc/self/smaps), the tunables the program sees after RestartWithHugePageHeap ("-"
-// for none), and whether the restart's marker was left in the environment.
+// for none), whether the restart's marker was left in the environment, and the process's name as
+// ps and pgrep see it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,9 @@ int main(int, char** argv) {
   const bool huge = MappingAsksForHugePages(buffer);
   std::free(buffer);
   const char* seen = std::getenv("GLIBC_TUNABLES");
-  std::printf("%s\n%s\n%s\n", huge ? "huge pages" : "small pages", seen ? seen : "-",
-              std::getenv("KOLVANE_HEAP_RESTARTED") ? "marker left" : "no marker");
+  std::ifstream comm("/proc/self/comm");
+  std::string name;
+  std::getline(comm, name);
+  std::printf("%s\n%s\n%s\n%s\n", huge ? "huge pages" : "small pages", seen ? seen : "-",
+              std::getenv("KOLVANE_HEAP_RESTARTED") ? "marker left" : "no marker", name.c_str());
 }
