@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/processor_count.h"
 #include "platform/thread_name.h"
@@ -12,9 +13,36 @@ namespace kolvane {
 namespace {
 // More would only queue up behind the image library's own threads; one core stays with the preview.
 constexpr unsigned kMaxWorkers = 2;
-// Several screens of Large Icons on a large monitor.
-constexpr std::size_t kMaxWaiting = 512;
+// How long the program's end waits for a thumbnail under way: most are made in far less.
+constexpr std::chrono::seconds kWorkerEndWait{2};
 }  // namespace
+
+void ThumbnailWaitingList::Push(Job job) {
+  if (const auto found = byPath_.find(job.path); found != byPath_.end()) {
+    jobs_.splice(jobs_.begin(), jobs_, found->second);
+    *found->second = std::move(job);
+    return;
+  }
+  jobs_.push_front(std::move(job));
+  byPath_[jobs_.front().path] = jobs_.begin();
+  if (jobs_.size() > kMaxWaiting) {
+    byPath_.erase(jobs_.back().path);
+    jobs_.pop_back();
+  }
+}
+
+std::optional<ThumbnailWaitingList::Job> ThumbnailWaitingList::Take() {
+  if (jobs_.empty()) return std::nullopt;
+  Job job = std::move(jobs_.front());
+  jobs_.pop_front();
+  byPath_.erase(job.path);
+  return job;
+}
+
+void ThumbnailWaitingList::Clear() {
+  jobs_.clear();
+  byPath_.clear();
+}
 
 unsigned ThumbnailQueue::WorkerCount() {
   const unsigned cores = UsableProcessorCount();
@@ -39,78 +67,91 @@ QImage ThumbnailIcon(const ThumbnailImage& thumbnail, int devicePixels, qreal pi
 }
 
 ThumbnailQueue::ThumbnailQueue(ThumbnailMaker maker, Delivery delivery, QObject* parent)
-    : QObject(parent), maker_(std::move(maker)), delivery_(std::move(delivery)) {
-  for (unsigned i = 0; i < WorkerCount(); ++i) workers_.emplace_back([this] { Work(); });
+    : ThumbnailQueue(
+          [maker = std::move(maker)](const std::string& path, ThumbnailSize size) { return maker.Make(path, size); },
+          std::move(delivery), parent) {}
+
+ThumbnailQueue::ThumbnailQueue(MakeThumbnail make, Delivery delivery, QObject* parent)
+    : QObject(parent), delivery_(std::move(delivery)), shared_(std::make_shared<Shared>()) {
+  shared_->make = std::move(make);
+  shared_->receiver = this;
+  const unsigned count = WorkerCount();
+  shared_->ended.assign(count, false);
+  for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([shared = shared_, i] { Work(shared, i); });
 }
 
 ThumbnailQueue::~ThumbnailQueue() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+  std::unique_lock lock(shared_->mutex);
+  shared_->stopping = true;
+  shared_->receiver = nullptr;  // nothing more is posted to this object
+  shared_->wake.notify_all();
+  const auto allEnded = [this] { return std::ranges::all_of(shared_->ended, std::identity{}); };
+  shared_->workerEnded.wait_for(lock, kWorkerEndWait, allEnded);
+  for (std::size_t i = 0; i < workers_.size(); ++i) {
+    if (shared_->ended[i]) {
+      lock.unlock();
+      workers_[i].join();  // past its last use of the shared state
+      lock.lock();
+    } else {
+      workers_[i].detach();  // ends on its own, holding the shared state
+    }
   }
-  wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
 }
 
 void ThumbnailQueue::Request(const std::string& path, int devicePixels, qreal pixelRatio) {
   {
-    std::lock_guard lock(mutex_);
-    if (const auto found = waitingByPath_.find(path); found != waitingByPath_.end()) {
-      waiting_.splice(waiting_.begin(), waiting_, found->second);
-      found->second->devicePixels = devicePixels;
-      found->second->pixelRatio = pixelRatio;
-      return;
-    }
-    if (making_.contains(path)) return;
-    waiting_.push_front({path, devicePixels, pixelRatio});
-    waitingByPath_[path] = waiting_.begin();
-    if (waiting_.size() > kMaxWaiting) {
-      waitingByPath_.erase(waiting_.back().path);
-      waiting_.pop_back();
-    }
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->making.contains(path)) return;
+    shared_->waiting.Push({path, devicePixels, pixelRatio});
   }
-  wake_.notify_one();
+  shared_->wake.notify_one();
 }
 
 void ThumbnailQueue::Clear() {
-  std::lock_guard lock(mutex_);
-  waiting_.clear();
-  waitingByPath_.clear();
-  making_.clear();
-  ++generation_;
+  std::lock_guard lock(shared_->mutex);
+  shared_->waiting.Clear();
+  shared_->making.clear();
+  ++shared_->generation;
 }
 
-void ThumbnailQueue::Work() {
+void ThumbnailQueue::Work(const std::shared_ptr<Shared>& shared, std::size_t worker) {
   NameThisThread("kolvane-thumbs");
+  std::unique_lock lock(shared->mutex);
   for (;;) {
-    Job job;
-    std::uint64_t generation = 0;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-      if (stopping_) return;
-      job = std::move(waiting_.front());
-      waiting_.pop_front();
-      waitingByPath_.erase(job.path);
-      ++making_[job.path];
-      generation = generation_;
-    }
+    shared->wake.wait(lock, [&] { return shared->stopping || !shared->waiting.Empty(); });
+    if (shared->stopping) break;
+    ThumbnailWaitingList::Job job = *shared->waiting.Take();
+    ++shared->making[job.path];
+    const std::uint64_t generation = shared->generation;
+    lock.unlock();
+
     const ThumbnailSize size = ThumbnailSizeFor(job.devicePixels);
-    const ThumbnailResult result = maker_.Make(job.path, size);
+    const ThumbnailResult result = shared->make(job.path, size);
     std::optional<QImage> icon;
     if (result.image) icon = ThumbnailIcon(*result.image, job.devicePixels, job.pixelRatio);
-    // Queued to this object: dropped by Qt when the queue is gone before it runs.
-    QMetaObject::invokeMethod(
-        this, [this, generation, path = std::move(job.path), icon = std::move(icon)] { Deliver(generation, path, icon); },
-        Qt::QueuedConnection);
+
+    lock.lock();
+    // Posted while the queue cannot go away; Qt drops it when the queue is gone before it runs.
+    if (ThumbnailQueue* receiver = shared->receiver) {
+      QMetaObject::invokeMethod(
+          receiver,
+          [receiver, generation, path = std::move(job.path), icon = std::move(icon)] {
+            receiver->Deliver(generation, path, icon);
+          },
+          Qt::QueuedConnection);
+    }
   }
+  shared->ended[worker] = true;
+  shared->workerEnded.notify_all();
 }
 
 void ThumbnailQueue::Deliver(std::uint64_t generation, const std::string& path, const std::optional<QImage>& icon) {
   {
-    std::lock_guard lock(mutex_);
-    if (generation != generation_) return;
-    if (const auto found = making_.find(path); found != making_.end() && --found->second == 0) making_.erase(found);
+    std::lock_guard lock(shared_->mutex);
+    if (generation != shared_->generation) return;
+    if (const auto found = shared_->making.find(path); found != shared_->making.end() && --found->second == 0) {
+      shared_->making.erase(found);
+    }
   }
   delivery_(path, icon);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,13 +23,43 @@
 
 namespace kolvane {
 
+// The pictures waiting for their thumbnails, in the order they are made: the newest request first.
+class ThumbnailWaitingList {
+ public:
+  // Several screens of Large Icons on a large monitor.
+  static constexpr std::size_t kMaxWaiting = 512;
+
+  struct Job {
+    std::string path;
+    int devicePixels = 0;
+    qreal pixelRatio = 1;
+  };
+
+  // Puts the request in front; one for a picture already waiting moves there, with the new size.
+  // Past kMaxWaiting the oldest request is dropped.
+  void Push(Job job);
+  // The front request, taken off the list; nullopt when none waits.
+  std::optional<Job> Take();
+  void Clear();
+  bool Empty() const { return jobs_.empty(); }
+
+ private:
+  std::list<Job> jobs_;  // front first
+  std::unordered_map<std::string, std::list<Job>::iterator> byPath_;
+};
+
 class ThumbnailQueue : public QObject {
   Q_OBJECT
  public:
   // Called on the user-interface thread; no image when the picture has no thumbnail.
   using Delivery = std::function<void(const std::string& path, const std::optional<QImage>& icon)>;
+  // Called on the workers.
+  using MakeThumbnail = std::function<ThumbnailResult(const std::string& path, ThumbnailSize size)>;
 
   ThumbnailQueue(ThumbnailMaker maker, Delivery delivery, QObject* parent = nullptr);
+  ThumbnailQueue(MakeThumbnail make, Delivery delivery, QObject* parent = nullptr);
+  // Gives a worker that is still making a thumbnail a moment to end, then leaves it behind: a read
+  // that never ends (a hung network folder) must not keep the program from ending.
   ~ThumbnailQueue() override;
 
   // Asks for the picture's icon of `devicePixels` square at that pixel ratio; asking again for a
@@ -42,24 +73,25 @@ class ThumbnailQueue : public QObject {
   static unsigned WorkerCount();
 
  private:
-  struct Job {
-    std::string path;
-    int devicePixels = 0;
-    qreal pixelRatio = 1;
+  // What the workers share with the queue. A worker left behind holds it, so it outlives the queue.
+  struct Shared {
+    MakeThumbnail make;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable workerEnded;
+    ThumbnailWaitingList waiting;
+    std::unordered_map<std::string, int> making;  // taken by a worker, not yet delivered
+    std::uint64_t generation = 0;                 // counts Clear calls
+    bool stopping = false;
+    std::vector<bool> ended;             // by worker
+    ThumbnailQueue* receiver = nullptr;  // null once the queue is going away
   };
 
-  void Work();
+  static void Work(const std::shared_ptr<Shared>& shared, std::size_t worker);
   void Deliver(std::uint64_t generation, const std::string& path, const std::optional<QImage>& icon);
 
-  const ThumbnailMaker maker_;
   const Delivery delivery_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::list<Job> waiting_;  // front first
-  std::unordered_map<std::string, std::list<Job>::iterator> waitingByPath_;
-  std::unordered_map<std::string, int> making_;  // taken by a worker, not yet delivered
-  std::uint64_t generation_ = 0;  // counts Clear calls
-  bool stopping_ = false;
+  const std::shared_ptr<Shared> shared_;
   std::vector<std::thread> workers_;
 };
 

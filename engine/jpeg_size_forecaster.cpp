@@ -5,7 +5,8 @@
 
 namespace kolvane {
 
-JpegSizeForecaster::JpegSizeForecaster(Finished finished) : finished_(std::move(finished)) {
+JpegSizeForecaster::JpegSizeForecaster(Finished finished, Convert convert)
+    : finished_(std::move(finished)), convert_(std::move(convert)) {
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -65,8 +66,8 @@ void JpegSizeForecaster::Run() {
 
 void JpegSizeForecaster::Handle(const Job& job) {
   const std::uint64_t generation = job.generation;
-  const std::optional<ConvertedJpeg> converted = ConvertToJpegUnlessAbandoned(
-      job.path, job.settings, job.jpeg, [this, generation] { return Overtaken(generation); });
+  const std::optional<ConvertedJpeg> converted =
+      convert_(job.path, job.settings, job.jpeg, [this, generation] { return Overtaken(generation); });
   if (!converted || Overtaken(generation)) return;
   JpegSizeForecast forecast;
   forecast.generation = generation;

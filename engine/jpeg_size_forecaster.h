@@ -32,8 +32,11 @@ class JpegSizeForecaster {
  public:
   // Called on the forecaster's thread, once for each request that was not overtaken.
   using Finished = std::function<void(const JpegSizeForecast&)>;
+  // How a file is converted; nullopt when `abandon` said to stop.
+  using Convert = std::function<std::optional<ConvertedJpeg>(const std::string& path, const ConversionSettings&,
+                                                             const JpegParameters&, const std::function<bool()>& abandon)>;
 
-  explicit JpegSizeForecaster(Finished finished);
+  explicit JpegSizeForecaster(Finished finished, Convert convert = ConvertToJpegUnlessAbandoned);
   // Abandons what is under way and waits for the thread; `finished` is not called after this.
   ~JpegSizeForecaster();
   JpegSizeForecaster(const JpegSizeForecaster&) = delete;
@@ -62,6 +65,7 @@ class JpegSizeForecaster {
   bool Overtaken(std::uint64_t generation) const { return quit_ || newest_ != generation; }
 
   Finished finished_;
+  Convert convert_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;

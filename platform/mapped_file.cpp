@@ -95,8 +95,9 @@ std::string SystemReason(const char* what) { return std::string(what) + ": " + s
 }  // namespace
 
 std::unique_ptr<MappedFile> MappedFile::Open(const std::filesystem::path& path, std::uint64_t maxBytes,
-                                             std::string& reason) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+                                             std::string& reason, FinalLink link) {
+  const int noFollow = link == FinalLink::Refuse ? O_NOFOLLOW : 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow);
   if (fd < 0) {
     reason = SystemReason("cannot open");
     return nullptr;

@@ -11,12 +11,15 @@
 
 namespace kolvane {
 
+// Whether a symbolic link at the name itself is followed (links among its folders always are).
+enum class FinalLink { Follow, Refuse };
+
 class MappedFile {
  public:
   // Opens without blocking on a FIFO or device and without interpreting anything in the name.
   // Fails with a reason for anything but a non-empty regular file of at most `maxBytes`.
   static std::unique_ptr<MappedFile> Open(const std::filesystem::path& path, std::uint64_t maxBytes,
-                                          std::string& reason);
+                                          std::string& reason, FinalLink link = FinalLink::Follow);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;

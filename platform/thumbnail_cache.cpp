@@ -7,9 +7,10 @@
 
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
+#include <cstring>
 #include <memory>
 
+#include "platform/mapped_file.h"
 #include "platform/md5.h"
 
 namespace kolvane {
@@ -21,6 +22,8 @@ constexpr int kNormalEdge = 128;
 constexpr int kLargeEdge = 256;
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
+// A thumbnail of the largest size is a few hundred KB; anything much larger at its name is not one.
+constexpr std::uint64_t kMaxThumbnailFileBytes = 4 << 20;
 
 constexpr const char* kUriKey = "Thumb::URI";
 constexpr const char* kMTimeKey = "Thumb::MTime";
@@ -47,12 +50,31 @@ bool MakePrivateFolders(const fs::path& folder) {
   return ::mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST;
 }
 
+// A folder of the cache is used only while it is the user's alone: a folder someone else owns or
+// may write in would show us their thumbnails as ours and take in the ones we write.
+bool IsPrivateFolder(const fs::path& folder) {
+  struct stat info{};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The cache's root and each folder from there down to `folder`, which lies inside it.
+bool FoldersArePrivate(const fs::path& root, const fs::path& folder) {
+  fs::path current = root;
+  if (!IsPrivateFolder(current)) return false;
+  for (const fs::path& name : folder.lexically_relative(root)) {
+    current /= name;
+    if (!IsPrivateFolder(current)) return false;
+  }
+  return true;
+}
+
 // A private temporary file beside the target, renamed over it once complete, so that a reader
-// never sees half a thumbnail.
+// never sees half a thumbnail. (The program's atomic writer is not used: it writes through a link
+// at the name, gives new files the umask's permissions and syncs, none of which a cache wants.)
 bool WritePrivateFileAtomically(const fs::path& target, const std::string& bytes) {
-  if (!MakePrivateFolders(target.parent_path())) return false;
   std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());  // 0600
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // 0600
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, kFileMode) == 0;
   for (std::size_t written = 0; ok && written < bytes.size();) {
@@ -75,6 +97,18 @@ void AppendToString(png_structp png, png_bytep data, png_size_t length) {
 }
 void NoFlush(png_structp) {}
 
+// What is left of a thumbnail file's bytes for libpng to read.
+struct ByteSource {
+  std::string_view bytes;
+};
+
+void ReadFromBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* source = static_cast<ByteSource*>(png_get_io_ptr(png));
+  if (length > source->bytes.size()) png_error(png, "cut short");
+  std::memcpy(data, source->bytes.data(), length);
+  source->bytes.remove_prefix(length);
+}
+
 void CollectText(png_structp png, png_infop info, ThumbnailFile& file) {
   png_textp texts = nullptr;
   const int count = png_get_text(png, info, &texts, nullptr);
@@ -85,10 +119,10 @@ void CollectText(png_structp png, png_infop info, ThumbnailFile& file) {
 
 // Every libpng call that can fail is made here: its errors come back to the setjmp. `file` lives in
 // the caller, so nothing with a destructor is skipped by the jump.
-bool ReadPng(std::FILE* stream, png_structp png, png_infop info, png_infop endInfo, ThumbnailFile& file,
+bool ReadPng(ByteSource& source, png_structp png, png_infop info, png_infop endInfo, ThumbnailFile& file,
              std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, stream);
+  png_set_read_fn(png, &source, ReadFromBytes);
   png_read_info(png, info);
   png_set_expand(png);
   png_set_strip_16(png);
@@ -200,17 +234,21 @@ std::optional<std::string> ThumbnailFile::Key(std::string_view name) const {
 }
 
 std::optional<ThumbnailFile> ReadThumbnailFile(const fs::path& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!stream) return std::nullopt;
+  // Whatever else is found at a thumbnail's name (a FIFO, a device, a link, a huge file) is no
+  // thumbnail, and is never waited on or followed.
+  std::string reason;
+  const std::unique_ptr<MappedFile> mapped = MappedFile::Open(path, kMaxThumbnailFileBytes, reason, FinalLink::Refuse);
+  if (!mapped) return std::nullopt;
+  ByteSource source{mapped->Bytes()};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
   if (png == nullptr) return std::nullopt;
   png_infop info = png_create_info_struct(png);
   png_infop endInfo = png_create_info_struct(png);
   ThumbnailFile file;
   std::vector<png_bytep> rows;
-  const bool ok = info != nullptr && endInfo != nullptr && ReadPng(stream.get(), png, info, endInfo, file, rows);
+  const bool ok = info != nullptr && endInfo != nullptr && ReadPng(source, png, info, endInfo, file, rows);
   png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, endInfo != nullptr ? &endInfo : nullptr);
-  if (!ok) return std::nullopt;
+  if (!ok || mapped->Changed()) return std::nullopt;
   return file;
 }
 
@@ -234,8 +272,18 @@ fs::path ThumbnailCache::FailurePathOf(const SourceFile& source) const {
   return root_ / "fail" / failFolderName_ / ThumbnailFileName(source.uri);
 }
 
+std::optional<ThumbnailFile> ThumbnailCache::ReadEntry(const fs::path& path) const {
+  if (!FoldersArePrivate(root_, path.parent_path())) return std::nullopt;
+  return ReadThumbnailFile(path);
+}
+
+bool ThumbnailCache::WriteEntry(const fs::path& path, const std::string& bytes) const {
+  return MakePrivateFolders(path.parent_path()) && FoldersArePrivate(root_, path.parent_path()) &&
+         WritePrivateFileAtomically(path, bytes);
+}
+
 std::optional<ThumbnailImage> ThumbnailCache::Find(const SourceFile& source, ThumbnailSize size) const {
-  std::optional<ThumbnailFile> file = ReadThumbnailFile(PathOf(source, size));
+  std::optional<ThumbnailFile> file = ReadEntry(PathOf(source, size));
   if (!file || !MatchesSource(*file, source)) return std::nullopt;
   return std::move(file->image);
 }
@@ -249,11 +297,11 @@ bool ThumbnailCache::Store(const SourceFile& source, ThumbnailSize size, const T
                             {kWidthKey, std::to_string(originalWidth)},
                             {kHeightKey, std::to_string(originalHeight)},
                             {kSoftwareKey, software_}});
-  return png && WritePrivateFileAtomically(PathOf(source, size), *png);
+  return png && WriteEntry(PathOf(source, size), *png);
 }
 
 bool ThumbnailCache::HasFailed(const SourceFile& source) const {
-  const std::optional<ThumbnailFile> file = ReadThumbnailFile(FailurePathOf(source));
+  const std::optional<ThumbnailFile> file = ReadEntry(FailurePathOf(source));
   return file && MatchesSource(*file, source);
 }
 
@@ -262,7 +310,7 @@ void ThumbnailCache::RecordFailure(const SourceFile& source) const {
   const ThumbnailImage dot{1, 1, {0, 0, 0, 0}};
   const std::optional<std::string> png =
       EncodePng(dot, {{kUriKey, source.uri}, {kMTimeKey, std::to_string(source.mtime)}, {kSoftwareKey, software_}});
-  if (png) WritePrivateFileAtomically(FailurePathOf(source), *png);
+  if (png) WriteEntry(FailurePathOf(source), *png);
 }
 
 }  // namespace kolvane

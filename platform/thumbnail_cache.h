@@ -42,6 +42,10 @@ struct SourceFile {
 // Nullopt when the path is not an existing file or cannot be made absolute.
 std::optional<SourceFile> DescribeSourceFile(const std::filesystem::path& path);
 
+struct ThumbnailFile;
+
+// A folder of the cache that another user owns or may write in is not used: nothing is found there
+// and nothing written (thumbnails are then made at each visit).
 class ThumbnailCache {
  public:
   // `failFolderName` is this program's folder under fail/ ("kolvane-0.1.0"); `software` is the
@@ -66,12 +70,16 @@ class ThumbnailCache {
   std::filesystem::path FailurePathOf(const SourceFile& source) const;
 
  private:
+  std::optional<ThumbnailFile> ReadEntry(const std::filesystem::path& path) const;
+  bool WriteEntry(const std::filesystem::path& path, const std::string& bytes) const;
+
   std::filesystem::path root_;
   std::string failFolderName_;
   std::string software_;
 };
 
-// A PNG thumbnail's text keys and pixels, as read from a file; nullopt when it is not a PNG.
+// A PNG thumbnail's text keys and pixels, as read from a file; nullopt when it is not a PNG (a
+// symbolic link at the name is not followed).
 struct ThumbnailFile {
   std::vector<std::pair<std::string, std::string>> keys;
   ThumbnailImage image;

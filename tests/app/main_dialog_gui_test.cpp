@@ -465,6 +465,44 @@ TEST_F(MainDialogTest, TheTooltipNeverShowsAByteSizeOfEarlierSettings) {
   EXPECT_TRUE(preview->toolTip().contains("photo_small.jpg")) << preview->toolTip().toStdString();
 }
 
+// Runs `hook` as each event reaches `watched`, before the event is handled.
+class EventHook : public QObject {
+ public:
+  EventHook(QObject* watched, std::function<void(QEvent*)> hook) : hook_(std::move(hook)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    hook_(event);
+    return false;
+  }
+
+ private:
+  std::function<void(QEvent*)> hook_;
+};
+
+// A setting that changes while the byte size is on its way to the window (worked out, not yet
+// taken in) drops it: the tooltip only ever gives the figure of the settings as they now stand.
+TEST_F(MainDialogTest, AByteSizeOnItsWayWhenASettingChangesIsNeverShown) {
+  const std::string input = Image("in/photo.png", 300, 200);
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  PreviewPresenter& preview = w->Preview();
+  std::vector<std::uint64_t> shown;
+  QObject::connect(&preview, &PreviewPresenter::BytesForecast, [&] { shown.push_back(preview.ByteForecast()->bytes); });
+  // With the preview drawn and answered, what reaches the presenter next is the byte size.
+  bool changed = false;
+  const EventHook hook(&preview, [&](QEvent* event) {
+    if (changed || event->type() != QEvent::MetaCall || !preview.Forecast() || preview.Waiting()) return;
+    changed = true;
+    Type(*w, ids::kLightnessBox, "40");
+  });
+  w->OnFileFocused(input);
+  ASSERT_EVENTUALLY(changed && preview.ByteForecast().has_value());
+  const std::uint64_t expected = ConvertToJpeg(input, w->CurrentSettings(), w->Jpeg()).bytes.size();
+  EXPECT_EQ(preview.ByteForecast()->bytes, expected);
+  EXPECT_EQ(shown, std::vector<std::uint64_t>{expected});
+}
+
 TEST_F(MainDialogTest, ViewSettingsAndJpegParametersSurviveARestart) {
   {
     auto w = Open();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -216,6 +217,53 @@ TEST(JpegSizeForecaster, ACancelledRequestIsNeverAnswered) {
   }
   forecaster.WaitUntilIdle();
   EXPECT_EQ(answers, 0);
+}
+
+// A conversion that was under way when the request was overtaken (a setting changed) may still
+// finish, its last step being past every point where it stops: its figure is not handed over.
+TEST(JpegSizeForecaster, AnAnswerOvertakenWhileUnderWayIsNeverHandedOver) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false, released = false;
+  std::vector<JpegSizeForecast> answers;
+  // Converts as the settings' lightness says, to as many bytes; the first conversion waits, then
+  // ends whatever its `abandon` says by now, as the encoder's last step does.
+  JpegSizeForecaster forecaster(
+      [&](const JpegSizeForecast& forecast) {
+        const std::lock_guard lock(mutex);
+        answers.push_back(forecast);
+      },
+      [&](const std::string&, const ConversionSettings& settings, const JpegParameters&, const std::function<bool()>&) {
+        std::unique_lock lock(mutex);
+        if (!started) {
+          started = true;
+          changed.notify_all();
+          changed.wait(lock, [&] { return released; });
+        }
+        ConvertedJpeg converted;
+        converted.status = ConvertedJpeg::Status::Ready;
+        converted.bytes.assign(static_cast<std::size_t>(settings.Image.Lightness), 'j');
+        return std::optional<ConvertedJpeg>(converted);
+      });
+  ConversionSettings before, after;
+  before.Image.Lightness = 10;
+  after.Image.Lightness = 20;
+  forecaster.Request("photo.png", before, {});
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return started; });
+  }
+  const std::uint64_t newest = forecaster.Request("photo.png", after, {});
+  {
+    const std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  forecaster.WaitUntilIdle();
+  const std::lock_guard lock(mutex);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].generation, newest);
+  EXPECT_EQ(answers[0].bytes, 20u);
 }
 
 }  // namespace
