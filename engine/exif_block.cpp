@@ -275,7 +275,7 @@ void AddOrientation(TiffStructure& tiff, const Directory& first, std::uint16_t o
   const std::size_t oldSize = tiff.Size();
   const std::size_t padding = oldSize % 2;  // directories start on a word boundary
   const Directory added{oldSize + padding, first.entries + 1};
-  if (added.Span().end > UINT32_MAX) return;
+  if (added.entries > kMaxShort || added.Span().end > UINT32_MAX) return;  // no room for one more
   tiff.Append(added.Span().end - oldSize);
   std::size_t position = 0;
   while (position < first.entries && tiff.Read(first.Entry(position), 2) < kOrientationTag) ++position;

@@ -106,6 +106,7 @@ TEST(OutputMetadata, TheWrittenExifAndXmpDescribeTheWrittenPicture) {
     EXPECT_EQ(out.attribute("exif:PixelXDimension"), std::to_string(c.written.width)) << what;
     EXPECT_EQ(out.attribute("exif:PixelYDimension"), std::to_string(c.written.height)) << what;
     EXPECT_EQ(converted.bytes.find(kThumbnail) != std::string::npos, c.expected.thumbnail) << what;
+    EXPECT_EQ(!out.attribute("exif:thumbnail:JPEGInterchangeFormat").empty(), c.expected.thumbnail) << what;
     const std::string xmp = ProfileOf(out, "XMP");
     EXPECT_NE(xmp.find("tiff:Orientation=\"" + c.expected.orientation + "\""), std::string::npos) << what << xmp;
     EXPECT_NE(xmp.find("exif:PixelXDimension=\"" + std::to_string(c.written.width) + "\""), std::string::npos)
