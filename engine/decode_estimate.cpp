@@ -95,7 +95,7 @@ std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& 
     header.ping(Magick::Blob(bytes.data(), bytes.size()));
     const Size full{static_cast<std::uint32_t>(header.columns()), static_cast<std::uint32_t>(header.rows())};
     const Magick::OrientationType turn =
-        orientation == LoadOrientation::Upright ? header.orientation() : Magick::TopLeftOrientation;
+        orientation == LoadOrientation::Upright ? RecordedOrientation(header) : Magick::TopLeftOrientation;
     const DecodeBytes decoded = DecodedBytes(header, bytes, resize, full, turn);
     std::size_t estimate = decoded.picture + decoded.workingRows + fileBytes;
     // Turning makes a new picture beside the decoded one.

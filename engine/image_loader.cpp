@@ -137,14 +137,14 @@ Size SizeOf(const Magick::Image& image) {
 std::optional<Size> StoredTarget(const DecodeTarget& target, Size stored, const Magick::Image& described,
                                   LoadOrientation orientation) {
   const Magick::OrientationType turn =
-      orientation == LoadOrientation::Upright ? described.orientation() : Magick::TopLeftOrientation;
+      orientation == LoadOrientation::Upright ? RecordedOrientation(described) : Magick::TopLeftOrientation;
   const std::optional<Size> wanted = target(UprightSize(stored, turn));
   if (!wanted) return std::nullopt;
   return UprightSize(*wanted, turn);
 }
 
 void TurnLoadedUpright(LoadedImage& loaded) {
-  const Magick::OrientationType stored = loaded.image.orientation();
+  const Magick::OrientationType stored = RecordedOrientation(loaded.image);
   loaded.turned = TurnUpright(loaded.image);
   if (loaded.turned) loaded.fullSize = UprightSize(loaded.fullSize, stored);
 }

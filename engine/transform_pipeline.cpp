@@ -6,6 +6,7 @@
 #include "engine/colour_management.h"
 #include "engine/image_loader.h"
 #include "engine/output_geometry.h"
+#include "engine/output_metadata.h"
 #include "engine/resize_plan.h"
 #include "engine/upright_turn.h"
 
@@ -144,7 +145,8 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   current_ = loaded->image;
   currentFullSize_ = loaded->fullSize;
   loadedUpright_ = upright;
-  currentTurnable_ = loaded->turned || NeedsTurn(current_->orientation());
+  loadedTurned_ = loaded->turned;
+  currentTurnable_ = loaded->turned || NeedsTurn(RecordedOrientation(*current_));
   // The library shares the pixels between copies: the loaded one has to let go of them, or the
   // next change (the page below, or a step) would copy the whole picture.
   loaded.reset();
@@ -184,8 +186,11 @@ std::optional<PipelineStage> TransformPipeline::RunPipeline(PipelineStage from) 
     }
   }
   if (!bordered_) return std::nullopt;
-  if (!BuildStage(FromRotateColour, final_, bordered_,
-                  [this](Magick::Image& image) { ApplyRotationAndColour(image, host_.CurrentSettings()); })) {
+  if (!BuildStage(FromRotateColour, final_, bordered_, [this](Magick::Image& image) {
+        const ConversionSettings settings = host_.CurrentSettings();
+        ApplyRotationAndColour(image, settings);
+        DescribeWrittenPicture(image, {loadedUpright_, ReshapedFromStored(image, settings)});
+      })) {
     return stoppedAt_;
   }
   if (previewEnabled_) host_.DrawPreview(*final_);
@@ -242,6 +247,10 @@ MagickCore::MagickBooleanType TransformPipeline::OnProgress(const char*, MagickC
     return MagickCore::MagickFalse;
   }
   return MagickCore::MagickTrue;
+}
+
+bool TransformPipeline::ReshapedFromStored(const Magick::Image& final, const ConversionSettings& settings) const {
+  return loadedTurned_ || SizeOf(final) != currentFullSize_ || RotationDegrees(settings.Rotate) != 0.0;
 }
 
 Magick::Image TransformPipeline::NextStage(std::optional<Magick::Image>& previous) const {

@@ -1,5 +1,6 @@
 #pragma once
-// The transform pipeline: resize (with the preview reduction), border, then rotation and colour.
+// The transform pipeline: resize (with the preview reduction), border, then rotation and colour,
+// after which the picture's EXIF and XMP are made to describe it (see DescribeWrittenPicture).
 // Each stage keeps its result, so a change of a later setting reruns only the later stages.
 
 #include <Magick++.h>
@@ -99,6 +100,8 @@ class TransformPipeline {
   bool BuildStage(PipelineStage stage, std::optional<Magick::Image>& target, std::optional<Magick::Image>& source,
                   Step step);
   bool StopHere(PipelineStage stage);
+  // Whether the final picture differs in shape from the one stored in the file (its thumbnail's).
+  bool ReshapedFromStored(const Magick::Image& final, const ConversionSettings& settings) const;
   void WatchOperations(Magick::Image& image, bool on);
   static MagickCore::MagickBooleanType OnProgress(const char* tag, MagickCore::MagickOffsetType offset,
                                                   MagickCore::MagickSizeType span, void* pipeline);
@@ -114,6 +117,7 @@ class TransformPipeline {
   std::optional<Magick::Image> current_;
   Size currentFullSize_;  // what the resize step sizes from; CurrentImage may be decoded reduced
   bool loadedUpright_ = true;     // the upright choice CurrentImage was read with
+  bool loadedTurned_ = false;     // CurrentImage was turned upright as it was read
   bool currentTurnable_ = false;  // the upright choice changes CurrentImage (it has an orientation)
   std::optional<Magick::Image> resized_;
   std::optional<Magick::Image> bordered_;

@@ -1,7 +1,9 @@
 #include "engine/upright_turn.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/exif_orientation.h"
@@ -36,6 +38,17 @@ void MarkExifUpright(Magick::Image& image) {
 
 }  // namespace
 
+Magick::OrientationType RecordedOrientation(const Magick::Image& image) {
+  // Copied as its bytes: reading the field as the enum is already undefined for such a number.
+  using Raw = std::underlying_type_t<MagickCore::OrientationType>;
+  Raw raw{};
+  static_assert(sizeof raw == sizeof image.constImage()->orientation);
+  std::memcpy(&raw, &image.constImage()->orientation, sizeof raw);
+  if (raw < Raw{Magick::TopLeftOrientation} || raw > Raw{Magick::LeftBottomOrientation})
+    return Magick::UndefinedOrientation;
+  return static_cast<Magick::OrientationType>(raw);
+}
+
 bool NeedsTurn(Magick::OrientationType stored) {
   return stored > Magick::TopLeftOrientation && stored <= Magick::LeftBottomOrientation;
 }
@@ -45,7 +58,7 @@ Size UprightSize(Size stored, Magick::OrientationType orientation) {
 }
 
 bool TurnUpright(Magick::Image& image) {
-  if (!NeedsTurn(image.orientation())) return false;
+  if (!NeedsTurn(RecordedOrientation(image))) return false;
   image.autoOrient();
   MarkExifUpright(image);
   return true;

@@ -8,6 +8,11 @@
 
 namespace kolvane {
 
+// The orientation the picture was recorded with. The library keeps whatever number the file holds
+// (outside input: 56064 as well as 6); one outside 1 to 8 is Undefined here, before it is ever
+// taken as an OrientationType, and the picture counts as standing as stored.
+Magick::OrientationType RecordedOrientation(const Magick::Image& image);
+
 // Orientations 2 to 8 need a turn or a mirror to stand upright.
 bool NeedsTurn(Magick::OrientationType stored);
 

@@ -38,6 +38,15 @@ convert -delay 10 -size 3x3 xc:red -size 3x3 xc:blue -loop 0 -strip "gif:$images
 # that the turn upright and the rewriting of the orientation tag meet what the fuzzer makes of it.
 { printf '\xFF\xD8\xFF\xE1\x00\x22Exif\0\0MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0'
   tail -c +3 "$images/tiny.jpg"; } >"$images/exif-orientation-6.jpg"
+# A JPEG as a camera writes it, stored sideways: EXIF with the size in pixels and a thumbnail
+# directory (little-endian), and XMP that repeats the orientation, for the rewriting of both.
+{ printf '\xFF\xD8\xFF\xE1\x00zExif\0\0II*\0\x08\0\0\0\x02\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0i\x87\x04\0\x01\0\0\0&\0\0\0D\0\0\0'
+  printf '\x02\0\x02\xA0\x03\0\x01\0\0\0\x06\0\0\0\x03\xA0\x03\0\x01\0\0\0\x05\0\0\0\0\0\0\0'
+  printf '\x03\0\x03\x01\x03\0\x01\0\0\0\x06\0\0\0\x01\x02\x04\0\x01\0\0\0n\0\0\0\x02\x02\x04\0\x01\0\0\0\x04\0\0\0\0\0\0\0\xFF\xD8\xFF\xD9'
+  printf '\xFF\xE1\x01Vhttp://ns.adobe.com/xap/1.0/\0<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">'
+  printf '<rdf:Description xmlns:tiff="http://ns.adobe.com/tiff/1.0/" xmlns:exif="http://ns.adobe.com/exif/1.0/" tiff:Orientation="6">'
+  printf '<exif:PixelXDimension>6</exif:PixelXDimension></rdf:Description></rdf:RDF></x:xmpmeta>'
+  tail -c +3 "$images/tiny.jpg"; } >"$images/camera-exif-thumbnail-xmp.jpg"
 # WebP (one picture and an animation), HEIC, AVIF and JPEG 2000 (a JP2 file and a bare stream).
 for format in webp heic avif jp2 j2k; do
   convert "${picture[@]}" -strip "$format:$images/tiny.$format"

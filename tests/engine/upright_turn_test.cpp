@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 
+#include "engine/decode_estimate.h"
 #include "engine/exif_orientation.h"
 #include "engine/file_converter.h"
+#include "engine/jpeg_writer.h"
 #include "engine/thumbnail_maker.h"
 #include "engine/transform_pipeline.h"
 #include "support/test_support.h"
@@ -87,6 +89,42 @@ TEST(UprightTurn, EveryOrientationComesOutUprightSayingSoOrAsStoredWhenTurnedOff
         if (format == "jpg") {
           EXPECT_EQ(ExifOf(out), MakeExif(on ? kExifUpright : orientation)) << what;
         }
+      }
+    }
+  }
+}
+
+// Outside input may record any number as the orientation (a fuzzer found 56064 and 2054): one
+// outside 1 to 8 says nothing, so the picture stands as stored. Read reduced and whole, and
+// estimated, so that the sanitizer build sees every place that reads the orientation.
+TEST(UprightTurn, AnOrientationOutsideOneToEightStandsAsStored) {
+  TempDir dir;
+  const Magick::Image picture = test::MakeGradientImage(48, 32);
+  for (const std::uint16_t orientation : {std::uint16_t{0}, std::uint16_t{9}, std::uint16_t{2054}, std::uint16_t{56064}}) {
+    Magick::Image stored(picture);
+    const std::string exif = MakeExif(orientation);
+    stored.profile("EXIF", Magick::Blob(exif.data(), exif.size()));
+    const fs::path path = dir / ("orientation-" + std::to_string(orientation) + ".jpg");
+    test::WriteText(path, EncodeJpeg(stored, JpegParameters{}));
+    EXPECT_GT(EstimateConversionBytes(path.string(), ResizeGroup{}), 0u) << path;
+    for (const bool reduced : {false, true}) {
+      for (const bool on : {true, false}) {
+        const std::string what = path.filename().string() + (on ? " upright" : " as stored") + (reduced ? " reduced" : "");
+        ConversionSettings settings;
+        settings.Upright = on;
+        settings.Resize.EnableResize = reduced;
+        settings.Resize.EnableWidth = true;
+        settings.Resize.EnableHeight = false;
+        settings.Resize.Width = 24;
+        const ConvertedJpeg converted = ConvertToJpeg(path.string(), settings, JpegParameters{});
+        ASSERT_EQ(converted.status, ConvertedJpeg::Status::Ready) << what << converted.reason;
+        const Magick::Image out = Decoded(converted.bytes);
+        EXPECT_EQ(SizeOf(out), (reduced ? Size{24, 16} : SizeOf(picture))) << what;
+        if (!reduced) {
+          EXPECT_LT(MeanDifference(out, picture), kSameLevels) << what;
+        }
+        // Upright, the written EXIF says so; kept as stored, the tag is as it was.
+        EXPECT_EQ(ExifOf(out), MakeExif(on ? kExifUpright : orientation)) << what;
       }
     }
   }

@@ -68,6 +68,33 @@ std::string MakeExif(std::uint16_t orientation) {
   return exif + model;
 }
 
+std::string MakeCameraExif(const CameraExif& camera) {
+  std::string exif("Exif\0\0", 6);
+  auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      const int shift = 8 * (camera.bigEndian ? bytes - 1 - i : i);
+      exif += static_cast<char>(value >> shift & 0xFF);
+    }
+  };
+  auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+    put(tag, 2), put(type, 2), put(1, 4);
+    if (type == 3) {
+      put(value, 2), put(0, 2);
+    } else {
+      put(value, 4);
+    }
+  };
+  constexpr std::uint16_t kShort = 3, kLong = 4;
+  const std::uint16_t sizeType = camera.sizeAsLong ? kLong : kShort;
+  exif += camera.bigEndian ? "MM" : "II";
+  put(42, 2), put(8, 4);
+  put(2, 2), entry(0x0112, kShort, camera.orientation), entry(0x8769, kLong, 38), put(68, 4);
+  put(2, 2), entry(0xA002, sizeType, camera.width), entry(0xA003, sizeType, camera.height), put(0, 4);
+  put(3, 2), entry(0x0103, kShort, 6), entry(0x0201, kLong, 110),
+      entry(0x0202, kLong, static_cast<std::uint32_t>(camera.thumbnail.size())), put(0, 4);
+  return exif + camera.thumbnail;
+}
+
 Magick::Image StoredWithOrientation(const Magick::Image& upright, int orientation) {
   Magick::Image stored(upright);
   switch (orientation) {

@@ -36,6 +36,24 @@ void WriteImage(Magick::Image image, const std::filesystem::path& path);
 // make and model (the model stored apart from its entry) and the orientation.
 std::string MakeExif(std::uint16_t orientation);
 
+// An EXIF block as a camera writes it, in either byte order, with the APP1 header. Its layout, in
+// offsets from the TIFF header: the first directory at 8 (the orientation and the Exif directory's
+// offset, then the thumbnail directory's offset at 34); the Exif directory at 38 (the picture's
+// size in pixels, as SHORTs or LONGs); the thumbnail's directory at 68 (JPEG compression, the
+// thumbnail's offset and length, its next-directory field at 106); the thumbnail's bytes from 110
+// to the end.
+struct CameraExif {
+  std::uint16_t orientation = 1;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool sizeAsLong = false;
+  bool bigEndian = false;
+  std::string thumbnail = "\xFF\xD8 a small picture of the stored one \xFF\xD9";
+};
+inline constexpr std::size_t kCameraExifThumbnailNextField = 106;
+inline constexpr std::size_t kCameraExifFirstNextField = 34;
+std::string MakeCameraExif(const CameraExif& camera);
+
 // `upright` as a camera stores it with orientation 1 to 8: turned or mirrored so that a viewer that
 // applies the orientation shows `upright`. The orientation is in the picture's attribute, which a
 // TIFF keeps as its own tag, and in a MakeExif block, which a JPEG keeps.
