@@ -120,6 +120,7 @@ void ApplyRotationAndColour(Magick::Image& image, const ConversionSettings& sett
 bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   stoppedAt_.reset();
   current_.reset();
+  currentDamage_.clear();
   DecodeTarget target;
   if (reducedDecoding_ && previewEnabled_) {
     target = [this](Size fullSize) {
@@ -143,6 +144,7 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   }
   current_ = loaded->image;
   currentFullSize_ = loaded->fullSize;
+  currentDamage_ = std::move(loaded->damage);
   loadedUpright_ = upright;
   currentTurnable_ = loaded->turned || NeedsTurn(current_->orientation());
   // The library shares the pixels between copies: the loaded one has to let go of them, or the

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/md5.h"
+#include "platform/png_limits.h"
 
 namespace kolvane {
 namespace {
@@ -88,6 +89,7 @@ void CollectText(png_structp png, png_infop info, ThumbnailFile& file) {
 bool ReadPng(std::FILE* stream, png_structp png, png_infop info, png_infop endInfo, ThumbnailFile& file,
              std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
+  LimitPngReadAllocations(png);
   png_init_io(png, stream);
   png_read_info(png, info);
   png_set_expand(png);
