@@ -141,13 +141,17 @@ std::string DecodeInPlace(Magick::Image& image, std::string_view bytes, bool pin
     if (decoded) MagickCore::DestroyImageList(decoded);
     throw LoadAbandoned();
   }
-  if (exception->severity >= MagickCore::ErrorException) {
+  // A coder that found damaged data and still made a picture gives what it could read: the
+  // picture may be all the user has.
+  const bool damagedPicture = exception->severity == MagickCore::CorruptImageError && decoded && !pingOnly &&
+                              decoded->columns > 0 && decoded->rows > 0;
+  if (exception->severity >= MagickCore::ErrorException && !damagedPicture) {
     if (decoded) MagickCore::DestroyImageList(decoded);
     throw LoadError(DescribeLibraryError(*exception));
   }
   if (!decoded) throw LoadError("no picture in the file");
   // Coders note their warnings on the read or on the picture they made.
-  std::string damage = DamageReported(*exception);
+  std::string damage = damagedPicture ? DescribeLibraryError(*exception) : DamageReported(*exception);
   if (damage.empty()) damage = DamageReported(decoded->exception);
   image.replaceImage(decoded);
   return damage;
@@ -268,15 +272,37 @@ std::optional<Size> DeclaredSize(std::string_view bytes, const std::string& hint
   return SizeOf(described);
 }
 
-// Every side is within the library's limits; so is the area, but for a picture decoded at a
-// fraction of its size (a JPEG reduced as it is read).
+// Within the library's limits, unless it is decoded at a fraction of its size (a JPEG reduced as
+// it is read): the limits then hold for the size it is decoded at.
 bool DeclaredSizeReadable(Size declared, bool decodedScaled) {
-  using MagickCore::GetMagickResourceLimit;
-  if (declared.width > GetMagickResourceLimit(MagickCore::WidthResource) ||
-      declared.height > GetMagickResourceLimit(MagickCore::HeightResource)) {
-    return false;
-  }
   return decodedScaled || WithinImageLibraryLimits(declared);
+}
+
+// A Huffman-coded JPEG spends at least one bit on every 8 x 8 block of its picture (the code of
+// the block's first coefficient): a file of fewer bytes was cut short before its picture, or its
+// header claims a size its data never had. Decoding it would cost what the claimed size costs
+// (a progressive one holds coefficients for every block) for a picture of nothing.
+// Arithmetic coding has no such floor.
+bool JpegShorterThanItsSize(std::string_view bytes) {
+  constexpr std::size_t kBlockSide = 8;
+  constexpr std::size_t kBlocksPerByte = 8;
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  for (std::size_t at = 2; at + 9 <= bytes.size();) {
+    if (byte(at) != 0xFF) return false;
+    const unsigned marker = byte(at + 1);
+    const std::size_t length = std::size_t{byte(at + 2)} << 8 | byte(at + 3);
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      const bool arithmetic = marker >= 0xC9;
+      const std::size_t height = std::size_t{byte(at + 5)} << 8 | byte(at + 6);
+      const std::size_t width = std::size_t{byte(at + 7)} << 8 | byte(at + 8);
+      const std::size_t blocks = ((width + kBlockSide - 1) / kBlockSide) * ((height + kBlockSide - 1) / kBlockSide);
+      return !arithmetic && bytes.size() < blocks / kBlocksPerByte;
+    }
+    if (marker == 0xDA || length < 2) return false;  // the picture's data before any frame header
+    at += 2 + length;
+  }
+  return false;
 }
 
 std::string TooLargeReason(Size declared) {
@@ -323,6 +349,11 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
     const std::optional<Size> declared = DeclaredSize(bytes, hintName);
     if (declared && !DeclaredSizeReadable(*declared, target && IsJpeg(bytes))) {
       Fail(failure, TooLargeReason(*declared));
+      return std::nullopt;
+    }
+    if (declared && IsJpeg(bytes) && JpegShorterThanItsSize(bytes)) {
+      Fail(failure, std::string(kCutShort) + ": its data ends long before the " + std::to_string(declared->width) +
+                        " x " + std::to_string(declared->height) + " pixels it declares");
       return std::nullopt;
     }
     std::optional<LoadedImage> loaded;
