@@ -169,9 +169,11 @@ class ConvertCommand {
     }
     reporter.PrintSummary(plan.filesFound - plan.files.size(), "cancelled");
     const RunCounts counts = reporter.Counts();
-    // A cancelled run left files unconverted that the user asked for, and outputs that may not be on
-    // the disk may be lost: a script must not take either for a finished run.
-    const bool complete = !plan.cancelled && counts.unreadable + counts.failed == 0 && !counts.notOnDisk;
+    // A cancelled run left files unconverted that the user asked for, outputs that may not be on
+    // the disk may be lost, and a damaged file gave a picture that may be incomplete: a script must
+    // not take any of them for a finished run.
+    const bool complete =
+        !plan.cancelled && counts.unreadable + counts.failed + counts.damaged == 0 && !counts.notOnDisk;
     return complete ? kExitSuccess : kExitFilesNotConverted;
   }
 

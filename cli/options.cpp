@@ -458,18 +458,21 @@ Options:
   -v, --verbose           print a line for every file: input, output and what
                           happened
   -q, --quiet             print only the files that were not converted
-                          (unreadable or failed), with the reason
+                          (unreadable or failed) or were converted from a
+                          damaged file, with the reason
   -h, --help              show this help and exit
       --version           show the version and exit
 
 )" + ShortFormsHelp() +
          R"(
 A file that cannot be read, or whose conversion fails, is reported and counted,
-and the run goes on with the other files. Ctrl-C stops taking new files, lets the
+and the run goes on with the other files. A damaged file (one cut short, as by an
+interrupted copy, or with corrupt data) is converted as far as it can be read and
+reported as damaged, with the reason. Ctrl-C stops taking new files, lets the
 files under way finish and exits; no partial output file is left.
 
 Exit status: 0 when every file was converted or deliberately skipped, 1 when any
-file was unreadable or failed, what was written could not be synced to its disk,
+file was unreadable, damaged or failed, what was written could not be synced to its disk,
 or the run was cancelled at a question, 2 for a
 usage or settings error, 130 (143) when stopped by Ctrl-C (SIGTERM).
 )";

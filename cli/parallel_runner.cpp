@@ -40,7 +40,8 @@ class PlannedRunPolicy : public RunPolicy {
       case ConvertedJpeg::Status::Ready:
         if (const WriteResult result = reached->Write(converted.bytes); result.ok) {
           written_.insert(file.output);
-          reporter_.Converted(file);
+          if (converted.damage.empty()) reporter_.Converted(file);
+          else reporter_.ConvertedDamaged(file, converted.damage);
         } else {
           reporter_.Failed(file, result.error);
         }

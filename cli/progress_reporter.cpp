@@ -33,6 +33,14 @@ void ProgressReporter::Converted(const PlannedFile& file) {
   DrawBar();
 }
 
+void ProgressReporter::ConvertedDamaged(const PlannedFile& file, const std::string& reason) {
+  std::lock_guard lock(mutex_);
+  ++counts_.converted;
+  ++counts_.damaged;
+  PrintLine(kProgram + file.input + " -> " + file.output + ": converted, but the file is damaged: " + reason);
+  DrawBar();
+}
+
 void ProgressReporter::Skipped(const PlannedFile& file, const std::string& reason) {
   std::lock_guard lock(mutex_);
   ++counts_.skipped;
@@ -81,6 +89,7 @@ void ProgressReporter::PrintSummary(std::size_t notTakenUp, const std::string& s
   if (quiet_) return;
   summary_ << counts_.converted << " converted, " << counts_.skipped << " skipped, " << counts_.unreadable
            << " unreadable, " << counts_.failed << " failed";
+  if (counts_.damaged > 0) summary_ << " (" << counts_.damaged << " converted from damaged files)";
   if (notTakenUp > 0) summary_ << "; " << stopReason << ": " << notTakenUp << " not converted";
   summary_ << '\n' << std::flush;
 }

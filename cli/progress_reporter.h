@@ -16,6 +16,7 @@ struct RunCounts {
   std::size_t skipped = 0;
   std::size_t unreadable = 0;
   std::size_t failed = 0;
+  std::size_t damaged = 0;  // converted from a file that ends early or is damaged (among converted)
   bool notOnDisk = false;  // what was written could not be synced to its disk
   std::size_t done() const { return converted + skipped + unreadable + failed; }
 };
@@ -24,7 +25,7 @@ class ProgressReporter {
  public:
   // `messages` takes the bar and the reports of files; `summary` the last line. `showBar`: the
   // messages stream is a terminal. `quiet`: only the files that were not converted (unreadable or
-  // failed) are reported. Lines are escaped for the terminal.
+  // failed) or were converted from a damaged file are reported. Lines are escaped for the terminal.
   ProgressReporter(std::ostream& messages, std::ostream& summary, std::size_t total, bool showBar,
                    bool quiet);
 
@@ -32,6 +33,8 @@ class ProgressReporter {
   void SetVerbose(bool verbose);
 
   void Converted(const PlannedFile& file);
+  // Converted from a file that ends early or is damaged: reported also when quiet, with the reason.
+  void ConvertedDamaged(const PlannedFile& file, const std::string& reason);
   // `reason`, when given, is reported (not when quiet): a skip the user did not ask for.
   void Skipped(const PlannedFile& file, const std::string& reason = {});
   void Unreadable(const PlannedFile& file, const std::string& reason);

@@ -65,6 +65,7 @@ class AskWhenReachedPolicy : public RunPolicy {
         if (const WriteResult written = file->Write(converted.bytes); !written.ok)
           return Fail(named.input, written.error);
         observer_.FileConverted(named.input, named.output);
+        if (!converted.damage.empty()) observer_.FileDamaged(named.input, converted.damage);
         break;
       case ConvertedJpeg::Status::Unreadable: observer_.FileUnreadable(named.input, converted.reason); break;
       case ConvertedJpeg::Status::Failed: return Fail(named.input, converted.reason);

@@ -53,6 +53,9 @@ class ConversionObserver {
   virtual void FileSkipped(const std::string& /*input*/, const std::string& /*output*/,
                            const std::string& /*reason*/) {}
   virtual void FileUnreadable(const std::string& /*input*/, const std::string& /*reason*/) {}
+  // Told after FileConverted for a file that ends early or is damaged: its picture was converted
+  // as far as it could be read.
+  virtual void FileDamaged(const std::string& /*input*/, const std::string& /*reason*/) {}
 };
 
 class ConversionRun {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/image_library.h"
 #include "engine/jpeg_reduced_reader.h"
 #include "engine/png_reduced_reader.h"
 #include "engine/resize_plan.h"
@@ -87,7 +88,14 @@ std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& 
   const auto fileBytes = static_cast<std::size_t>(std::filesystem::file_size(path, error));
   if (error) return 0;
   try {
-    const std::string bytes = ReadHeader(path);
+    std::string bytes = ReadHeader(path);
+    // The header of a larger PNG ends inside its chunks, and a chunk that runs past the end would
+    // have the library's reader allocate its whole length: it is read up to its last whole chunk.
+    if (std::optional<CutPng> cut = MendCutPng(bytes)) bytes = std::move(cut->mended);
+    // A picture that declares more than can be read is refused before it is decoded.
+    if (const std::optional<Size> declared = SizeInHeader(bytes); declared && !WithinImageLibraryLimits(*declared)) {
+      return fileBytes;
+    }
     Magick::Image header;
     header.quiet(true);
     header.subImage(0);

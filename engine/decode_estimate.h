@@ -14,7 +14,8 @@ namespace kolvane {
 // while it is decoded counts at the resize target and a few rows of its width; a JPEG the library
 // reads itself (CMYK) at the reduced scale its decoder is asked for (at most twice the resize
 // target on each side). A picture turned upright counts twice: the turn makes a new one. A file
-// whose header cannot be read is estimated from its size; a missing file costs nothing.
+// whose header cannot be read is estimated from its size, as is one that declares a picture larger
+// than can be read (it is refused before it is decoded); a missing file costs nothing.
 std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& resize,
                                     LoadOrientation orientation = LoadOrientation::Upright);
 

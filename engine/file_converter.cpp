@@ -34,6 +34,7 @@ std::optional<ConvertedJpeg> ConvertToJpegUnlessAbandoned(const std::string& inp
     if (abandon && abandon()) return std::nullopt;
     converted.bytes = EncodeJpeg(*pipeline.FinalImage(), jpeg);
     converted.status = ConvertedJpeg::Status::Ready;
+    converted.damage = pipeline.CurrentImageDamage();
   } catch (const std::exception& error) {
     // An operation given up on may fail on its way out: not the file's fault.
     if (abandon && abandon()) return std::nullopt;

@@ -16,6 +16,9 @@ struct ConvertedJpeg {
   Status status = Status::Failed;
   std::string bytes;   // the JPEG file, when Ready
   std::string reason;  // why not, otherwise: the input cannot be read, or an error of the library
+  // Ready, from a file that ends early or is damaged: why the picture may be incomplete. The
+  // picture is converted all the same (it may be all the user has) and reported with this.
+  std::string damage;
 };
 
 // Never throws for the file's sake: every error of the library becomes Failed with its text.

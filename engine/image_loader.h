@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/geometry.h"
 #include "engine/reduced_picture.h"
@@ -23,6 +24,9 @@ struct LoadedImage {
   Magick::Image image;
   Size fullSize;  // the picture's size in the file (upright when turned); larger than image when decoded reduced
   bool turned = false;  // it was stored sideways or mirrored and has been turned upright
+  // Empty for a sound file; else why the picture may be incomplete or wrong: the file ends early
+  // or its decoder met damaged data, and filled in what it could not read.
+  std::string damage;
 };
 
 // Whether a picture stored sideways or mirrored with a recorded orientation (EXIF, a TIFF's tag)
@@ -43,10 +47,18 @@ struct LoadFailure {
   bool abandoned = false;  // KeepGoing said stop: the file may well be readable
 };
 
+// The picture's size as a PNG's header or an extended WebP's canvas declares it, read from the
+// bytes without the image library (whose ping of an animation draws its frames); nullopt for
+// other files.
+std::optional<Size> SizeInHeader(std::string_view bytes);
+
 // Reads the first frame of the file, straight from a mapping of it: only the parts the decoder
 // touches are read (the first page of a multi-page TIFF, not the rest). Warnings of the library
 // never fail a load; a file that is not a regular file, cannot be opened, is not one of the
-// supported formats, is too large, or yields no picture (0 x 0) fails with a reason. A decode asks
+// supported formats, is too large (in bytes, or in the size its header declares, checked before
+// anything is decoded), or yields no picture (0 x 0) fails with a reason. A file that ends early
+// or holds damaged data gives what its decoder made of it, with the damage noted; a PNG whose
+// chunks run past its end is never shown to a decoder as it is, only up to its last whole chunk. A decode asks
 // `keepGoing`, when given, every few rows (the library's coders as they report their rows), and is
 // abandoned when it says stop.
 // A picture turned upright is turned before anything else sees it, and its target asked with the

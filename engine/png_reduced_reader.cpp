@@ -3,12 +3,15 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/reduced_picture.h"
+#include "platform/png_limits.h"
 
 namespace kolvane {
 
@@ -18,6 +21,10 @@ constexpr std::string_view kSignature{"\x89PNG\r\n\x1a\n", 8};
 constexpr std::size_t kChunkFrameBytes = 12;  // length, type and CRC around the data
 constexpr std::size_t kHeaderDataBytes = 13;
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
+// The stand-in carries the chunks that describe the picture: a file of more (thousands of empty
+// chunks, a sparse file) is left to the library's reader, which keeps only what it uses.
+constexpr std::size_t kMaxStandInChunks = 4096;
+constexpr std::size_t kMaxStandInBytes = std::size_t{32} << 20;
 constexpr std::uint8_t kNoInterlace = 0;
 constexpr std::uint8_t kAdam7 = 1;
 constexpr std::uint32_t kMaxSide = 0x7FFFFFFF;
@@ -41,11 +48,32 @@ struct Chunk {
   std::string_view whole;  // with its length, type and CRC
 };
 
+// A chunk's type is four ASCII letters; anything else is not a PNG's chunk.
+bool IsChunkType(std::string_view type) {
+  return type.size() == 4 && std::all_of(type.begin(), type.end(), [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+         });
+}
+
+// How the chunk at `offset` stands in `bytes`.
+enum class ChunkFit {
+  Whole,     // all of it lies in the file
+  CutShort,  // its frame or its data runs past the end of the file
+  NoChunk,   // its type is not a chunk type: not a PNG's chunk at all
+};
+
+ChunkFit FitOfChunkAt(std::string_view bytes, std::size_t offset) {
+  if (offset > bytes.size() || bytes.size() - offset < kChunkFrameBytes) return ChunkFit::CutShort;
+  if (!IsChunkType(bytes.substr(offset + 4, 4))) return ChunkFit::NoChunk;
+  const std::uint32_t length = BigEndian32(bytes.substr(offset, 4));
+  if (length > kMaxChunkLength || bytes.size() - offset - kChunkFrameBytes < length) return ChunkFit::CutShort;
+  return ChunkFit::Whole;
+}
+
 // The chunk at `offset`, when all of it lies in `bytes`.
 std::optional<Chunk> ChunkAt(std::string_view bytes, std::size_t offset) {
-  if (offset > bytes.size() || bytes.size() - offset < kChunkFrameBytes) return std::nullopt;
+  if (FitOfChunkAt(bytes, offset) != ChunkFit::Whole) return std::nullopt;
   const std::uint32_t length = BigEndian32(bytes.substr(offset, 4));
-  if (length > kMaxChunkLength || bytes.size() - offset - kChunkFrameBytes < length) return std::nullopt;
   return Chunk{bytes.substr(offset + 4, 4), bytes.substr(offset + 8, length),
                bytes.substr(offset, kChunkFrameBytes + length)};
 }
@@ -189,14 +217,33 @@ class ReducingConsumer {
   std::vector<Quantum16> quanta_;
 };
 
+// An index past the end of a short palette is, to the library's reader, the palette's first colour;
+// libpng would give black. The palette is filled up to every index the bit depth allows.
+void FillPalette(png_structp png, png_infop info) {
+  png_colorp palette = nullptr;
+  int entries = 0;
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+      png_get_PLTE(png, info, &palette, &entries) != PNG_INFO_PLTE || entries < 1) {
+    return;
+  }
+  const int indexes = 1 << png_get_bit_depth(png, info);
+  if (entries >= indexes) return;
+  std::array<png_color, PNG_MAX_PALETTE_LENGTH> filled{};
+  std::copy_n(palette, entries, filled.begin());
+  std::fill(filled.begin() + entries, filled.begin() + indexes, palette[0]);
+  png_set_PLTE(png, info, filled.data(), indexes);
+}
+
 // Every call into libpng that can fail is made here: its errors come back to the setjmp below by
 // a long jump, so no object with a destructor lives in this frame.
 ReducedRead DecodeRows(png_structp png, png_infop info, ReducingConsumer& consumer, const KeepGoing& keepGoing) {
   if (setjmp(png_jmpbuf(png))) return ReducedRead::LeftToLibrary;
   // Only the chunks that make the pixels: the library reads the rest from the stand-in file.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  LimitPngReadAllocations(png);
   png_read_info(png, info);
   if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) return ReducedRead::LeftToLibrary;
+  FillPalette(png, info);
   png_set_expand(png);
   png_read_update_info(png, info);
   const RowLayout layout{png_get_channels(png, info), png_get_bit_depth(png, info), png_get_rowbytes(png, info)};
@@ -253,6 +300,32 @@ bool CanDecodePngReduced(const PngHeader& header, Size size) {
          size.height < header.size.height;
 }
 
+std::optional<CutPng> MendCutPng(std::string_view bytes) {
+  if (!bytes.starts_with(kSignature)) return std::nullopt;
+  CutPng cut;
+  std::size_t offset = kSignature.size();
+  for (;;) {
+    const ChunkFit fit = FitOfChunkAt(bytes, offset);
+    if (fit == ChunkFit::NoChunk) return std::nullopt;
+    if (fit == ChunkFit::CutShort) break;
+    const Chunk chunk = *ChunkAt(bytes, offset);
+    if (chunk.type == "IEND") return std::nullopt;
+    cut.picture = cut.picture || chunk.type == "IDAT";
+    offset += chunk.whole.size();
+  }
+  cut.mended.assign(bytes.substr(0, offset));
+  // What arrived of a picture data chunk is picture: the decoder gets it, and tells how far it goes.
+  const std::string_view rest = bytes.substr(offset);
+  constexpr std::size_t kLengthAndType = 8;
+  if (rest.size() > kLengthAndType && rest.substr(4, 4) == "IDAT") {
+    const std::size_t declared = BigEndian32(rest);
+    AppendChunk(cut.mended, "IDAT", rest.substr(kLengthAndType, std::min(declared, rest.size() - kLengthAndType)));
+    cut.picture = true;
+  }
+  AppendChunk(cut.mended, "IEND", {});
+  return cut;
+}
+
 std::optional<std::string> PngWithoutPicture(std::string_view bytes) {
   const std::optional<PngHeader> header = ReadPngHeader(bytes);
   if (!header) return std::nullopt;
@@ -260,9 +333,9 @@ std::optional<std::string> PngWithoutPicture(std::string_view bytes) {
   if (!picture) return std::nullopt;
   std::string out(kSignature);
   bool pictureWritten = false;
-  for (std::size_t offset = kSignature.size();;) {
+  for (std::size_t offset = kSignature.size(), chunks = 0;; ++chunks) {
     const std::optional<Chunk> chunk = ChunkAt(bytes, offset);
-    if (!chunk) return std::nullopt;
+    if (!chunk || chunks > kMaxStandInChunks || out.size() > kMaxStandInBytes) return std::nullopt;
     offset += chunk->whole.size();
     if (chunk->type == "IHDR") {
       std::string data(chunk->data);

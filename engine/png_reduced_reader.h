@@ -26,14 +26,26 @@ struct PngHeader {
 // The PNG signature and a well-formed header chunk; nullopt for anything else.
 std::optional<PngHeader> ReadPngHeader(std::string_view bytes);
 
+// A PNG whose chunks run past the end of the file: cut short (an interrupted copy), or given a
+// length no honest chunk has (to make a reader allocate it). What a decoder may read instead is
+// `mended`: the file up to its last whole chunk, with what arrived of a cut picture data chunk,
+// closed by an end chunk. `picture`: some picture data arrived. Nullopt for a PNG whose chunks
+// lead to its end chunk, and for anything else (the decoder decides).
+struct CutPng {
+  std::string mended;
+  bool picture = false;
+};
+std::optional<CutPng> MendCutPng(std::string_view bytes);
+
 // Whether this reader takes a picture of `header` to `size`: a reduction on both sides of a
 // picture that is not interlaced (Adam7 passes would need the whole picture).
 bool CanDecodePngReduced(const PngHeader& header, Size size);
 
 // The file without its picture: a 1 x 1 PNG with the file's own chunks, in their order, before
-// and after its picture data. Read by the image library it gives everything its reader takes from
-// the chunks, for the cost of one pixel. Nullopt when the chunks do not lead to the end chunk
-// (a truncated file), or there is no picture data.
+// and after its picture data, those the library reads and no more than it keeps. Read by the image
+// library it gives everything its reader takes from the chunks, for the cost of one pixel. Nullopt
+// when the chunks do not lead to the end chunk (a truncated file) within a bound, or there is no
+// picture data.
 std::optional<std::string> PngWithoutPicture(std::string_view bytes);
 
 // Decodes the picture of `bytes` reduced to `size` into `into` (whose read options it keeps).

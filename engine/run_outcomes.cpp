@@ -18,6 +18,10 @@ void RunOutcomes::Failed(const std::string& input, const std::string& message) {
   notConverted_.push_back({input, Kind::Failed, message});
 }
 
+void RunOutcomes::Damaged(const std::string& input, const std::string& reason) {
+  damaged_.push_back({input, reason});
+}
+
 std::uint64_t RunOutcomes::CountOf(Kind kind) const {
   return static_cast<std::uint64_t>(std::count_if(notConverted_.begin(), notConverted_.end(),
                                                   [kind](const NotConverted& file) { return file.kind == kind; }));

@@ -26,10 +26,21 @@ class RunOutcomes {
   void Unreadable(const std::string& input, const std::string& reason);
   // The error that ended the run at `input`.
   void Failed(const std::string& input, const std::string& message);
+  // A file converted (and counted by Converted) whose picture may be incomplete: it ends early or
+  // is damaged.
+  void Damaged(const std::string& input, const std::string& reason);
 
   // True when no file the run came to was left out; a cancelled run alone does not count.
   bool AllConverted() const { return notConverted_.empty(); }
   const std::vector<NotConverted>& NotConvertedFiles() const { return notConverted_; }
+  // Every file was converted from a sound file: nothing to tell the user.
+  bool AllConvertedSound() const { return AllConverted() && damaged_.empty(); }
+  // The converted files whose file is damaged, and why.
+  struct DamagedFile {
+    std::string file;
+    std::string reason;
+  };
+  const std::vector<DamagedFile>& DamagedFiles() const { return damaged_; }
   std::uint64_t ConvertedCount() const { return converted_; }
   std::uint64_t CountOf(Kind kind) const;
   // Files of the run's list that it never came to (it was cancelled or ended by an error).
@@ -39,6 +50,7 @@ class RunOutcomes {
   std::uint64_t fileCount_ = 0;
   std::uint64_t converted_ = 0;
   std::vector<NotConverted> notConverted_;
+  std::vector<DamagedFile> damaged_;
 };
 
 }  // namespace kolvane

@@ -121,6 +121,7 @@ void ApplyRotationAndColour(Magick::Image& image, const ConversionSettings& sett
 bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   stoppedAt_.reset();
   current_.reset();
+  currentDamage_.clear();
   DecodeTarget target;
   if (reducedDecoding_ && previewEnabled_) {
     target = [this](Size fullSize) {
@@ -144,6 +145,7 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   }
   current_ = loaded->image;
   currentFullSize_ = loaded->fullSize;
+  currentDamage_ = std::move(loaded->damage);
   loadedUpright_ = upright;
   loadedTurned_ = loaded->turned;
   currentTurnable_ = loaded->turned || NeedsTurn(RecordedOrientation(*current_));

@@ -81,6 +81,8 @@ class TransformPipeline {
 
   // Why the last LoadCurrentImage failed.
   const std::string& LastLoadFailure() const { return lastLoadFailure_.reason; }
+  // Why CurrentImage may be incomplete (its file ends early or is damaged); empty for a sound file.
+  const std::string& CurrentImageDamage() const { return currentDamage_; }
 
   const std::optional<Magick::Image>& CurrentImage() const { return current_; }
   // The size of CurrentImage's picture in its file, as the loader reported it: larger than
@@ -114,6 +116,7 @@ class TransformPipeline {
   std::optional<PipelineStage> stoppedAt_;
   std::atomic<bool> operationAbandoned_ = false;  // set from the library's progress calls
   LoadFailure lastLoadFailure_;
+  std::string currentDamage_;
   std::optional<Magick::Image> current_;
   Size currentFullSize_;  // what the resize step sizes from; CurrentImage may be decoded reduced
   bool loadedUpright_ = true;     // the upright choice CurrentImage was read with

@@ -12,6 +12,7 @@
 
 #include "platform/mapped_file.h"
 #include "platform/md5.h"
+#include "platform/png_limits.h"
 
 namespace kolvane {
 namespace {
@@ -122,6 +123,7 @@ void CollectText(png_structp png, png_infop info, ThumbnailFile& file) {
 bool ReadPng(ByteSource& source, png_structp png, png_infop info, png_infop endInfo, ThumbnailFile& file,
              std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
+  LimitPngReadAllocations(png);
   png_set_read_fn(png, &source, ReadFromBytes);
   png_read_info(png, info);
   png_set_expand(png);

@@ -80,6 +80,10 @@ void ConversionDialogs::FileUnreadable(const std::string& input, const std::stri
   outcomes_.Unreadable(input, reason);
 }
 
+void ConversionDialogs::FileDamaged(const std::string& input, const std::string& reason) {
+  outcomes_.Damaged(input, reason);
+}
+
 void ConversionDialogs::ExploreFolder(const std::string& folder) { Desktop().Explore(folder); }
 
 QWidget* ConversionDialogs::RunWindow() const {

@@ -44,6 +44,7 @@ class ConversionDialogs : public ConversionObserver {
   void FileConverted(const std::string& input, const std::string& output) override;
   void FileSkipped(const std::string& input, const std::string& output, const std::string& reason) override;
   void FileUnreadable(const std::string& input, const std::string& reason) override;
+  void FileDamaged(const std::string& input, const std::string& reason) override;
 
  private:
   // Where the run's messages belong: the progress window once shown, else the main window.

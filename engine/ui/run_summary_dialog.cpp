@@ -20,31 +20,46 @@ namespace kolvane {
 namespace {
 
 const QString kCaption = QStringLiteral("Kolvane");
-const QString kHeadline = QStringLiteral("Not every file was converted.");
-const QStringList kColumns = {QStringLiteral("File"), QStringLiteral("What happened"), QStringLiteral("Reason")};
 constexpr int kVisibleRows = 10;      // rows the list shows before it scrolls
 constexpr int kFileColumnChars = 45;  // the file column's width at first, in average characters
 constexpr int kWindowChars = 120;     // the window's width at first, within the screen
 
+QString Tr(const char* text) { return RunSummaryDialog::tr(text); }
+
+QString Headline(const RunOutcomes& outcomes) {
+  if (!outcomes.AllConverted()) return Tr("Not every file was converted.");
+  return Tr("Every file was converted, but some files are damaged: their pictures may be incomplete.");
+}
+
 QString WhatHappened(RunOutcomes::Kind kind) {
   switch (kind) {
-    case RunOutcomes::Kind::Skipped: return QStringLiteral("Skipped");
-    case RunOutcomes::Kind::Unreadable: return QStringLiteral("Not readable");
-    case RunOutcomes::Kind::Failed: return QStringLiteral("Failed, the run stopped");
+    case RunOutcomes::Kind::Skipped: return Tr("Skipped");
+    case RunOutcomes::Kind::Unreadable: return Tr("Not readable");
+    case RunOutcomes::Kind::Failed: return Tr("Failed, the run stopped");
   }
   return {};
 }
 
 QString CountsText(const RunOutcomes& outcomes) {
-  QStringList parts{QStringLiteral("Converted: %1").arg(outcomes.ConvertedCount())};
-  const std::pair<RunOutcomes::Kind, const char*> kinds[] = {{RunOutcomes::Kind::Skipped, "Skipped: %1"},
-                                                             {RunOutcomes::Kind::Unreadable, "Not readable: %1"},
-                                                             {RunOutcomes::Kind::Failed, "Failed: %1"}};
+  QStringList parts{Tr("Converted: %1").arg(outcomes.ConvertedCount())};
+  if (const auto damaged = outcomes.DamagedFiles().size()) parts << Tr("Damaged: %1").arg(damaged);
+  const std::pair<RunOutcomes::Kind, const char*> kinds[] = {
+      {RunOutcomes::Kind::Skipped, QT_TR_NOOP("Skipped: %1")},
+      {RunOutcomes::Kind::Unreadable, QT_TR_NOOP("Not readable: %1")},
+      {RunOutcomes::Kind::Failed, QT_TR_NOOP("Failed: %1")}};
   for (const auto& [kind, text] : kinds) {
-    if (const std::uint64_t count = outcomes.CountOf(kind)) parts << QString::fromLatin1(text).arg(count);
+    if (const std::uint64_t count = outcomes.CountOf(kind)) parts << Tr(text).arg(count);
   }
-  if (const std::uint64_t count = outcomes.NotReachedCount()) parts << QStringLiteral("Not reached: %1").arg(count);
+  if (const std::uint64_t count = outcomes.NotReachedCount()) parts << Tr("Not reached: %1").arg(count);
   return parts.join(QStringLiteral("    "));
+}
+
+void AddRow(QTreeWidget* files, const std::string& file, const QString& whatHappened, const std::string& why) {
+  const QString path = FromBytes(file);
+  const QString reason = QString::fromStdString(why);
+  auto* row = new QTreeWidgetItem(files, {path, whatHappened, reason});
+  row->setToolTip(0, path);
+  row->setToolTip(2, reason);
 }
 
 }  // namespace
@@ -55,19 +70,20 @@ RunSummaryDialog::RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner)
   setWindowTitle(kCaption);
   setSizeGripEnabled(true);
 
-  auto* headline = new QLabel(kHeadline, this);
-  files_->setColumnCount(static_cast<int>(kColumns.size()));
-  files_->setHeaderLabels(kColumns);
+  auto* headline = new QLabel(Headline(outcomes), this);
+  const QStringList columns = {tr("File"), tr("What happened"), tr("Reason")};
+  files_->setColumnCount(static_cast<int>(columns.size()));
+  files_->setHeaderLabels(columns);
+  files_->setAccessibleName(tr("Files not converted or damaged"));
   files_->setRootIsDecorated(false);
   files_->setUniformRowHeights(true);
   files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   files_->setTextElideMode(Qt::ElideMiddle);  // a long path keeps its file name in view
   for (const RunOutcomes::NotConverted& file : outcomes.NotConvertedFiles()) {
-    const QString path = FromBytes(file.file);
-    const QString reason = QString::fromStdString(file.reason);
-    auto* row = new QTreeWidgetItem(files_, {path, WhatHappened(file.kind), reason});
-    row->setToolTip(0, path);
-    row->setToolTip(2, reason);
+    AddRow(files_, file.file, WhatHappened(file.kind), file.reason);
+  }
+  for (const RunOutcomes::DamagedFile& file : outcomes.DamagedFiles()) {
+    AddRow(files_, file.file, tr("Converted, the file is damaged"), file.reason);
   }
   const QFontMetrics metrics(files_->font());
   files_->setColumnWidth(0, metrics.averageCharWidth() * kFileColumnChars);
@@ -91,7 +107,7 @@ RunSummaryDialog::RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner)
 }
 
 RunSummaryDialog* RunSummaryDialog::ShowIfNeeded(const RunOutcomes& outcomes, QWidget* owner) {
-  if (outcomes.AllConverted()) return nullptr;
+  if (outcomes.AllConvertedSound()) return nullptr;
   auto* dialog = new RunSummaryDialog(outcomes, owner);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->show();

@@ -1,6 +1,7 @@
 #pragma once
-// The window that ends a run which did not convert every file: each file left out, what happened
-// to it and why, and the run's counts. A run that converted everything shows nothing.
+// The window that ends a run which did not convert every file, or converted damaged ones: each
+// such file, what happened to it and why, and the run's counts. A run that converted every file
+// from a sound file shows nothing.
 
 #include <QDialog>
 
@@ -17,7 +18,8 @@ class RunSummaryDialog : public QDialog {
  public:
   RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner);
 
-  // Opens the window (modeless, deleted when closed) when `outcomes` left files out; else nothing.
+  // Opens the window (modeless, deleted when closed) when `outcomes` left files out or converted
+  // damaged ones; else nothing.
   static RunSummaryDialog* ShowIfNeeded(const RunOutcomes& outcomes, QWidget* owner);
 
   QTreeWidget* Files() const { return files_; }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "cli/terminal_text.h"
+#include "platform/sanitizer.h"
 #include "convert_process.h"
 #include "support/test_support.h"
 
@@ -26,7 +29,7 @@ using namespace std::string_literals;
 // Long enough for a loaded sanitizer build; a run that takes longer counts as a hang.
 constexpr auto kHangLimit = std::chrono::minutes(3);
 
-enum class Outcome { Converted, Unreadable, Either };
+enum class Outcome { Converted, Unreadable, Damaged };
 
 struct HostileFile {
   std::string name;
@@ -111,7 +114,7 @@ TEST_F(HostileInputs, EveryFileGetsAClearOutcomeAndNothingIsLost) {
       {"mvg.png", Outcome::Unreadable},
       {"bomb.png", Outcome::Unreadable},
       {"fifo.png", Outcome::Unreadable},
-      {"truncated.jpg", Outcome::Either},  // the decoder may keep what arrived, with a warning
+      {"truncated.jpg", Outcome::Damaged},  // converted as far as it goes, and told as damaged
   };
   WriteImage(MakeGradientImage(16, 16), in / "good.png");
   WriteImage(MakeGradientImage(16, 16), in / picture);
@@ -145,9 +148,10 @@ TEST_F(HostileInputs, EveryFileGetsAClearOutcomeAndNothingIsLost) {
     const bool reportedWithReason =
         at != std::string::npos && r.err.size() > at + reported.size() && r.err[at + reported.size()] != '\n';
     EXPECT_NE(converted, reportedWithReason) << EscapeForTerminal(file.name) << "\n" << r.err;
-    if (file.outcome != Outcome::Either) {
-      EXPECT_EQ(converted, file.outcome == Outcome::Converted) << EscapeForTerminal(file.name);
-    }
+    EXPECT_EQ(converted, file.outcome != Outcome::Unreadable) << EscapeForTerminal(file.name);
+    const bool toldDamaged = r.err.find(EscapeForTerminal(input.string()) + " -> ") != std::string::npos &&
+                             r.err.find("converted, but the file is damaged: ") != std::string::npos;
+    EXPECT_EQ(toldDamaged, file.outcome == Outcome::Damaged) << EscapeForTerminal(file.name) << "\n" << r.err;
     if (converted) {
       Magick::Image written;
       EXPECT_NO_THROW(written.ping((out / input.stem().concat(".jpg")).string())) << EscapeForTerminal(file.name);
@@ -155,7 +159,7 @@ TEST_F(HostileInputs, EveryFileGetsAClearOutcomeAndNothingIsLost) {
     unreadable += reportedWithReason ? 1 : 0;
   }
   EXPECT_EQ(r.out, std::to_string(files.size() - unreadable) + " converted, 0 skipped, " +
-                       std::to_string(unreadable) + " unreadable, 0 failed\n");
+                       std::to_string(unreadable) + " unreadable, 0 failed (1 converted from damaged files)\n");
   for (const auto& [path, size] : before) {
     EXPECT_TRUE(fs::exists(path) && fs::file_size(path) == size) << EscapeForTerminal(path.string());
   }
@@ -191,6 +195,36 @@ TEST_F(HostileInputs, HugeSparseFileIsRefusedWithoutBeingRead) {
   EXPECT_EQ(r.exitStatus, 1) << r.err;
   EXPECT_NE(r.err.find(in.string() + "/huge.png: cannot be read: "), std::string::npos) << r.err;
   EXPECT_EQ(FileNamesIn(out), std::vector<std::string>{"good.jpg"});
+}
+
+// A PNG chunk that claims more than the file holds (2 GB of text in a file of 63 bytes) never makes
+// a reader allocate what it claims, and a sparse file of empty chunks is not copied chunk by chunk:
+// both are reported, and the program stays small.
+TEST_F(HostileInputs, PngChunksClaimingMoreThanTheFileHoldsCostNothing) {
+  const std::string header = PngChunk("IHDR", BigEndian32(8) + BigEndian32(8) + "\x08\x02\x00\x00\x00"s);
+  WriteText(in / "text-claims-2-gb.png",
+            "\x89PNG\r\n\x1a\n"s + header + BigEndian32(0x7FFFFFFF) + "tEXtComment" + std::string(15, '\0'));
+  WriteText(in / "sparse-empty-chunks.png", "\x89PNG\r\n\x1a\n"s + header);
+  fs::resize_file(in / "sparse-empty-chunks.png", 256ull << 20);
+  constexpr long kMostKilobytes = 200 * 1024;
+  // Small pictures are reduced while they are read, so that the reduced PNG reader meets them too.
+  WriteText(temp / "small.atg", "[Resize]\nEnableResize=1\nEnableWidth=1\nWidth=4\nEnableHeight=1\nHeight=4\n");
+  for (const std::string& name : {"text-claims-2-gb.png"s, "sparse-empty-chunks.png"s}) {
+    for (const bool reduced : {false, true}) {
+      std::vector<std::string> args{"-q", "-o", out.string(), (in / name).string()};
+      if (reduced) args.insert(args.begin(), {"-s", (temp / "small.atg").string()});
+      const pid_t pid = program.Start(args);
+      int status = 0;
+      rusage usage{};
+      ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+      const std::string err = ReadText(temp / ".stderr");
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name << "\n" << err;
+      EXPECT_EQ(err.rfind("kolvane-convert: " + (in / name).string() + ": cannot be read: ", 0), 0u) << err;
+      if (name.starts_with("text")) EXPECT_NE(err.find("the file was cut short"), std::string::npos) << err;
+      // A sanitizer's allocator has figures of its own.
+      if (!kSanitizerAllocator) EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << name << (reduced ? " reduced" : "");
+    }
+  }
 }
 
 }  // namespace

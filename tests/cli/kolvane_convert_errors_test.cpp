@@ -175,5 +175,48 @@ TEST_F(KolvaneConvertErrors, StopSignalFinishesTheFilesUnderWayAndLeavesNoPartia
   }
 }
 
+// A file cut short is converted as far as it goes (the picture may be all the user has) and named
+// with the damage, also when quiet; the exit status tells a script that not every picture is whole.
+// A PNG cut short gives no picture: it is unreadable, for the same reason.
+TEST_F(KolvaneConvertErrors, AFileCutShortIsConvertedAndReportedAsDamaged) {
+  struct Case {
+    const char* name;
+    bool converted;
+    std::string reported;  // after the input's name
+  };
+  const std::vector<Case> cases = {
+      {"cut-baseline.jpg", true, " -> OUT: converted, but the file is damaged: Premature end of JPEG file"},
+      {"cut-progressive.jpg", true, " -> OUT: converted, but the file is damaged: Premature end of JPEG file"},
+      {"cut.png", false, ": cannot be read: the file was cut short"},
+  };
+  for (const Case& c : cases) {
+    const fs::path cut = temp / c.name;
+    Magick::Image noisy(Magick::Geometry(200, 150), "grey");
+    noisy.addNoise(Magick::UniformNoise);
+    if (std::string(c.name).find("progressive") != std::string::npos) noisy.interlaceType(Magick::PlaneInterlace);
+    WriteImage(noisy, cut);
+    fs::resize_file(cut, fs::file_size(cut) / 2);
+    std::string reported = "kolvane-convert: " + cut.string() + c.reported;
+    if (const std::size_t at = reported.find("OUT"); at != std::string::npos) {
+      reported.replace(at, 3, (out / cut.filename()).replace_extension(".jpg").string());
+    }
+    for (const bool quiet : {false, true}) {
+      fs::remove_all(out);
+      std::vector<std::string> args{"-o", out.string(), cut.string(), (in / "good.png").string()};
+      if (quiet) args.insert(args.begin(), "-q");
+
+      const ProcessResult r = program.Run(args);
+
+      EXPECT_EQ(r.exitStatus, 1) << c.name << "\n" << r.err;
+      EXPECT_NE(r.err.find(reported + "\n"), std::string::npos) << c.name << "\n" << r.err;
+      EXPECT_EQ(fs::exists((out / cut.filename()).replace_extension(".jpg")), c.converted) << c.name;
+      EXPECT_TRUE(fs::exists(out / "good.jpg")) << c.name;
+      if (!quiet && c.converted) {
+        EXPECT_EQ(r.out, "2 converted, 0 skipped, 0 unreadable, 0 failed (1 converted from damaged files)\n");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kolvane::test

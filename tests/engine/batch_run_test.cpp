@@ -76,6 +76,9 @@ class ScriptedObserver : public ConversionObserver {
   void FileUnreadable(const std::string& in, const std::string&) override {
     events.push_back("unreadable " + fs::path(in).filename().string());
   }
+  void FileDamaged(const std::string& in, const std::string& reason) override {
+    events.push_back("damaged " + fs::path(in).filename().string() + ": " + reason);
+  }
 };
 
 std::string SizeOf(const fs::path& path) {
@@ -494,6 +497,25 @@ TEST_F(BatchRunTest, ASettingChangedWhileALaterFileIsUnderWayLeavesTheFilesStart
     const bool changed = name.ends_with("-new.jpg");
     EXPECT_EQ(SizeOf(fs::path(out()) / name), changed ? "4x3" : "8x6") << name;
   }
+}
+
+// A file cut short is converted as far as it goes (the picture may be all the user has) and told
+// as damaged, with the reason; a PNG cut short gives no picture and is unreadable for that reason.
+TEST_F(BatchRunTest, AFileCutShortIsConvertedAndToldAsDamaged) {
+  for (const char* name : {"a-cut.jpg", "b-cut-progressive.jpg", "c-cut.png"}) {
+    Magick::Image noisy(Magick::Geometry(200, 150), "grey");
+    noisy.addNoise(Magick::UniformNoise);
+    if (std::string(name).find("progressive") != std::string::npos) noisy.interlaceType(Magick::PlaneInterlace);
+    const fs::path path = dir / "in" / name;
+    WriteImage(noisy, path);
+    fs::resize_file(path, fs::file_size(path) / 2);
+  }
+  Image("d-sound.png");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote a-cut.jpg", "damaged a-cut.jpg: Premature end of JPEG file",
+                                                       "wrote b-cut-progressive.jpg",
+                                                       "damaged b-cut-progressive.jpg: Premature end of JPEG file",
+                                                       "unreadable c-cut.png", "wrote d-sound.jpg"}));
 }
 
 }  // namespace

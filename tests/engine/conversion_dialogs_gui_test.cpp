@@ -425,6 +425,31 @@ TEST(ConversionDialogs, AnErrorThatEndsTheRunIsShownWithTheFileWhenTheRunEnds) {
   EXPECT_EQ(summary->Counts()->text().toStdString(), "Converted: 1    Failed: 1    Not reached: 1");
 }
 
+// A damaged file that can be read in part is converted (the picture may be all the user has), and
+// the run ends with it listed as damaged, with the reason.
+TEST(ConversionDialogs, ARunThatConvertedADamagedFileEndsWithItsName) {
+  ConversionScene scene(2);
+  Magick::Image noisy(Magick::Geometry(200, 150), "grey");
+  noisy.addNoise(Magick::UniformNoise);
+  noisy.magick("JPEG");
+  Magick::Blob jpeg;
+  noisy.write(&jpeg);
+  WriteText(scene.Input(2), std::string(static_cast<const char*>(jpeg.data()), jpeg.length() / 2));
+  {
+    UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+    EXPECT_TRUE(scene.Run(dialogs));
+  }
+  EXPECT_EQ(scene.Outputs(2), (std::vector<std::string>{"new", "new"}));
+  const std::unique_ptr<RunSummaryDialog> summary = TakeRunSummary();
+  ASSERT_NE(summary, nullptr);
+  const std::vector<SummaryRow> rows = RowsOf(*summary);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].file, scene.Input(2).string());
+  EXPECT_EQ(rows[0].happened, "Converted, the file is damaged");
+  EXPECT_EQ(rows[0].reason, "Premature end of JPEG file");
+  EXPECT_EQ(summary->Counts()->text().toStdString(), "Converted: 2    Damaged: 1");
+}
+
 // Each file left out is listed with what happened and why; a run that converted every file it
 // came to says nothing, even when it was cancelled.
 TEST(ConversionDialogs, ARunThatLeftFilesOutEndsWithTheirList) {

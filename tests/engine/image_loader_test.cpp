@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -57,6 +59,33 @@ void WriteTiffWithAFarSecondPage(const std::filesystem::path& path) {
   file.append(4 * 4 * 3, '\x80');
   WriteText(path, file);
   ASSERT_EQ(::truncate(path.c_str(), kFarOffset + 4000u * 3000u * 3u), 0);
+}
+
+std::string BigEndian32(std::uint32_t value) {
+  return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+// A PNG chunk whose length field says `declared` (its data's length unless given).
+std::string PngChunk(const std::string& type, const std::string& data, std::optional<std::uint32_t> declared = {}) {
+  const std::string typed = type + data;
+  const auto crc = static_cast<std::uint32_t>(
+      ::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+  return BigEndian32(declared.value_or(static_cast<std::uint32_t>(data.size()))) + typed + BigEndian32(crc);
+}
+
+// The first part (`kept` of its bytes) of a picture written in the format `name` names.
+std::string CutShort(const TempDir& dir, Magick::Image picture, const std::string& name, double kept) {
+  WriteImage(std::move(picture), dir / name);
+  const std::string whole = test::ReadText(dir / name);
+  return whole.substr(0, static_cast<std::size_t>(static_cast<double>(whole.size()) * kept));
+}
+
+// A picture whose noise keeps its compressed data long, so that a cut leaves rows out.
+Magick::Image Noisy(unsigned width, unsigned height, bool progressive = false) {
+  Magick::Image picture(Magick::Geometry(width, height), "grey");
+  picture.addNoise(Magick::UniformNoise);
+  if (progressive) picture.interlaceType(Magick::PlaneInterlace);
+  return picture;
 }
 
 long PeakResidentKilobytes() {
@@ -233,6 +262,92 @@ TEST(ImageLoader, ADecodeStopsWhenToldTo) {
     EXPECT_FALSE(stopped) << name;
     EXPECT_TRUE(failure.abandoned) << name;
     EXPECT_EQ(asked, 3) << name;  // not asked again once told to stop
+  }
+}
+
+// A file that ends early or holds damaged data gives what its decoder made of it, with the damage
+// named; one with nothing to give is refused with the same reason. A PNG chunk that claims more
+// than the file holds never reaches a decoder, which would allocate what it claims.
+TEST(ImageLoader, AFileCutShortIsReadAsFarAsItGoesAndSaysSo) {
+  TempDir dir;
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  const std::string header = PngChunk("IHDR", BigEndian32(8) + BigEndian32(8) + std::string("\x08\x02\x00\x00\x00", 5));
+  WriteImage(MakeGradientImage(40, 30), dir / "sound.png");
+  const std::string soundPng = test::ReadText(dir / "sound.png");
+  const std::string pngBeforeItsEnd = soundPng.substr(0, soundPng.size() - 12);
+  struct Case {
+    std::string name;
+    std::string bytes;
+    bool loads;
+    std::string damage;  // what the damage (or the refusal) says; empty for a sound file
+  };
+  const std::vector<Case> cases = {
+      {"sound.png", soundPng, true, ""},
+      {"cut-baseline.jpg", CutShort(dir, Noisy(300, 200), "whole.jpg", 0.6), true, "Premature end of JPEG file"},
+      {"cut-progressive.jpg", CutShort(dir, Noisy(300, 200, true), "whole.jpg", 0.6), true,
+       "Premature end of JPEG file"},
+      {"cut-in-picture.png", CutShort(dir, Noisy(300, 200), "whole.png", 0.6), false, "the file was cut short"},
+      {"text-claims-2-gb.png", signature + header + BigEndian32(0x7FFFFFFF) + "tEXtComment" + std::string(15, '\0'),
+       false, "the file was cut short"},
+      {"text-after-picture-claims-2-gb.png",
+       pngBeforeItsEnd + BigEndian32(0x7FFFFFFF) + "tEXtComment" + std::string(7, '\0'), true,
+       "the file was cut short"},
+  };
+  ASSERT_EQ(cases[4].bytes.size(), 63u);
+  for (const Case& c : cases) {
+    WriteText(dir / c.name, c.bytes);
+    for (const bool reduced : {false, true}) {
+      const std::string what = c.name + (reduced ? " reduced" : "");
+      LoadFailure failure;
+      const DecodeTarget target = reduced ? DecodeTarget([](Size full) {
+        return Size{full.width / 2, full.height / 2};
+      })
+                                          : DecodeTarget();
+      const auto loaded = LoadImageFile(dir / c.name, target, &failure);
+      ASSERT_EQ(bool(loaded), c.loads) << what << ": " << failure.reason;
+      if (loaded) {
+        EXPECT_EQ(loaded->damage, c.damage) << what;
+      } else {
+        EXPECT_EQ(failure.reason, c.damage) << what;
+      }
+    }
+  }
+}
+
+// The size a header declares is held to the limits before anything is decoded: a WebP animation
+// of a few hundred bytes on a canvas of 927 megapixels; a small progressive JPEG claiming
+// 60000 x 60000, whose data ends long before that, is not decoded into a blank picture either.
+TEST(ImageLoader, ADeclaredSizeBeyondTheLimitsIsRefusedBeforeDecoding) {
+  TempDir dir;
+  std::vector<Magick::Image> frames{Magick::Image(Magick::Geometry(3, 3), "red"),
+                                    Magick::Image(Magick::Geometry(3, 3), "blue")};
+  for (Magick::Image& frame : frames) frame.animationDelay(10);
+  frames.front().magick("WEBP");
+  Magick::Blob animation;
+  Magick::writeImages(frames.begin(), frames.end(), &animation);
+  std::string webp(static_cast<const char*>(animation.data()), animation.length());
+  ASSERT_EQ(webp.substr(12, 4), "VP8X");
+  constexpr std::size_t kCanvasAt = 24;
+  for (auto [at, side] : {std::pair{kCanvasAt, 9460137u}, std::pair{kCanvasAt + 3, 98u}}) {
+    for (int i = 0; i < 3; ++i) webp[at + i] = static_cast<char>((side - 1) >> (8 * i));
+  }
+  WriteText(dir / "canvas-of-927-megapixels.webp", webp);
+
+  WriteImage(Noisy(64, 64, true), dir / "small.jpg");
+  std::string jpeg = test::ReadText(dir / "small.jpg");
+  const std::size_t frame = jpeg.find("\xFF\xC2");
+  ASSERT_NE(frame, std::string::npos);
+  jpeg.replace(frame + 5, 4, "\xEA\x60\xEA\x60");  // 60000 x 60000
+  WriteText(dir / "claims-60000-square.jpg", jpeg);
+
+  for (const bool reduced : {false, true}) {
+    const DecodeTarget target = reduced ? DecodeTarget([](Size) { return Size{64, 64}; }) : DecodeTarget();
+    LoadFailure failure;
+    EXPECT_FALSE(LoadImageFile(dir / "canvas-of-927-megapixels.webp", target, &failure));
+    EXPECT_NE(failure.reason.find("9460137 x 98 pixels"), std::string::npos) << failure.reason;
+
+    EXPECT_FALSE(LoadImageFile(dir / "claims-60000-square.jpg", target, &failure));
+    EXPECT_NE(failure.reason.find("60000 x 60000 pixels"), std::string::npos) << failure.reason;
   }
 }
 

@@ -275,6 +275,38 @@ TEST(PngReducedReader, LeavesToTheLibraryWhatItDoesNotReduce) {
   }
 }
 
+// The file with its palette cut to its first `entries` colours: the picture's later indexes point
+// past its end.
+std::string WithShortPalette(const std::string& png, std::size_t entries) {
+  const std::size_t type = png.find("PLTE");
+  const std::size_t length = BigEndian32(png.substr(type - 4, 4));
+  const std::string typed = "PLTE" + png.substr(type + 4, entries * 3);
+  const auto crc = static_cast<std::uint32_t>(
+      ::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+  return png.substr(0, type - 4) + BigEndian32Bytes(static_cast<std::uint32_t>(entries * 3)) + typed +
+         BigEndian32Bytes(crc) + png.substr(type + 8 + length);
+}
+
+// An index past the end of the palette is the palette's first colour to the library's reader.
+TEST(PngReducedReader, IndexesPastAShortPaletteAreReadAsTheLibraryReadsThem) {
+  TempDir dir;
+  for (const int depth : {8, 4, 2}) {
+    const PngFixture fixture{{61, 47}, PNG_COLOR_TYPE_PALETTE, depth};
+    const Size to{20, 15};
+    const std::string png = WithShortPalette(MakePng(fixture), 2);
+    test::WriteText(dir / "short-palette.png", png);
+    // The library reads the picture, and notes the indexes past the palette as an error.
+    Magick::Image expected;
+    expected.quiet(true);
+    EXPECT_THROW(expected.read(Magick::Blob(png.data(), png.size())), Magick::ErrorCorruptImage);
+    Magick::Geometry exact(to.width, to.height);
+    exact.aspect(true);
+    expected.scale(exact);
+    ExpectLoadedAsTheLibrary(LoadReduced(dir / "short-palette.png", to), expected, fixture.size, to, 1,
+                             Describe(fixture) + " with 2 colours");
+  }
+}
+
 // A broken file has the outcome it has without a reduction: the library's reader decides.
 TEST(PngReducedReader, BrokenFilesEndAsTheLibraryEndsThem) {
   TempDir dir;
