@@ -53,6 +53,11 @@ class AskWhenReachedPolicy : public RunPolicy {
         observer_.FileSkipped(named.input, named.output, std::string(kIsAnInputOfThisRun));
         return keepGoing;
       }
+      // No question about a file that would not be written whatever the answer.
+      if (!LinkRefusal(named.output).empty()) {
+        observer_.FileSkipped(named.input, named.output, std::string(kLinkNotFollowed));
+        return keepGoing;
+      }
       switch (ConfirmOverwrite(named.output)) {
         case OverwriteAnswer::StopRun: return false;
         case OverwriteAnswer::Skip: observer_.FileSkipped(named.input, named.output, {}); return keepGoing;
@@ -62,8 +67,13 @@ class AskWhenReachedPolicy : public RunPolicy {
     const ConvertedJpeg converted = file->TakeConverted();
     switch (converted.status) {
       case ConvertedJpeg::Status::Ready:
-        if (const WriteResult written = file->Write(converted.bytes); !written.ok)
+        if (const WriteResult written = file->Write(converted.bytes); written.linkRefused) {
+          // Planted since the check above; the run goes on as it does for the links found there.
+          observer_.FileSkipped(named.input, named.output, std::string(kLinkNotFollowed));
+          return keepGoing;
+        } else if (!written.ok) {
           return Fail(named.input, written.error);
+        }
         observer_.FileConverted(named.input, named.output);
         break;
       case ConvertedJpeg::Status::Unreadable: observer_.FileUnreadable(named.input, converted.reason); break;
@@ -165,6 +175,7 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
   AskWhenReachedPolicy policy(count, inputAt, folder, settings_, jpeg_, answers_, observer_);
   RunOptions options;
   options.workers = workers_;
+  options.writer = writer_;
   RunEngine engine(options, waiter_);
   const RunOutcome outcome = engine.Drive(policy);
   if (!outcome.syncError.empty() && !policy.Failed()) observer_.RunFailed(folder, outcome.syncError);
