@@ -66,16 +66,17 @@ class AskWhenReachedPolicy : public RunPolicy {
     }
     const ConvertedJpeg converted = file->TakeConverted();
     switch (converted.status) {
-      case ConvertedJpeg::Status::Ready:
-        if (const WriteResult written = file->Write(converted.bytes); written.linkRefused) {
-          // Planted since the check above; the run goes on as it does for the links found there.
+      case ConvertedJpeg::Status::Ready: {
+        const WriteResult written = file->Write(converted.bytes);
+        // A link planted since the check above is skipped as the links found there are.
+        if (written.linkRefused) {
           observer_.FileSkipped(named.input, named.output, std::string(kLinkNotFollowed));
           return keepGoing;
-        } else if (!written.ok) {
-          return Fail(named.input, written.error);
         }
+        if (!written.ok) return Fail(named.input, written.error);
         observer_.FileConverted(named.input, named.output);
         break;
+      }
       case ConvertedJpeg::Status::Unreadable: observer_.FileUnreadable(named.input, converted.reason); break;
       case ConvertedJpeg::Status::Failed: return Fail(named.input, converted.reason);
     }

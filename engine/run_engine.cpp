@@ -82,7 +82,8 @@ class RunEngine::Reached : public ReachedFile {
   WriteResult Write(const std::string& bytes) override {
     WriteResult written;
     engine_.WhileWaiting([&] { written = engine_.options_.writer(slot_->job.output, bytes); });
-    if (written.ok) engine_.written_.Written(slot_->job.output);
+    // Through a link the file may be in another folder, on another disk.
+    if (written.ok) engine_.written_.Written(written.file.empty() ? slot_->job.output : written.file.string());
     return written;
   }
 

@@ -75,7 +75,9 @@ ResolvedTarget ResolveTarget(const fs::path& target) {
   return {target, {}};  // a loop: the link itself is replaced
 }
 
-std::string LinkRefusalText(const fs::path& link) { return "\"" + link.string() + "\" " + std::string(kLinkNotFollowed); }
+std::string LinkRefusalText(const fs::path& link) {
+  return "\"" + link.string() + "\" " + std::string(kLinkNotFollowed);
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -191,6 +193,7 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
   if (!result.error.empty()) ::unlink(temp.c_str());
   if (::close(fd) != 0) Fail(result, "cannot write", target);
   result.ok = result.error.empty();
+  if (result.ok) result.file = target;
   return result;
 }
 

@@ -14,6 +14,7 @@ struct WriteResult {
   std::string error;     // what failed, with the system's reason
   int systemError = 0;   // the errno of the call that failed; 0 when none did
   bool linkRefused = false;  // the target is a symbolic link that was not followed (nothing written)
+  std::filesystem::path file;  // what was written: the target, or the file its links lead to
 };
 
 // A symbolic link at the target is not followed when another user placed it in a folder that

@@ -15,7 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-std::size_t CountLines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t CountLines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // After a write that finds no room, converting the later files would only fail the same way: the
 // run ends there and reports the files left once, with the reason. Other write errors fail alone.

@@ -148,7 +148,9 @@ TEST(AtomicFile, WritesThroughASymbolicLink) {
   TempDir dir;
   WriteText(dir / "real.jpg", "old");
   std::filesystem::create_symlink(dir / "real.jpg", dir / "link.jpg");
-  ASSERT_TRUE(WriteFileAtomically(dir / "link.jpg", "new").ok);
+  const WriteResult written = WriteFileAtomically(dir / "link.jpg", "new");
+  ASSERT_TRUE(written.ok);
+  EXPECT_EQ(written.file, dir / "real.jpg");  // the folder to sync is that of the file
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.jpg"));
   EXPECT_EQ(ReadText(dir / "real.jpg"), "new");
 }
