@@ -162,12 +162,15 @@ class ConvertCommand {
     }
     StopRequest::InstallHandlers();
     ParallelRunner runner(settings_.conversion, settings_.jpeg, ChooseJobs(options_), StopRequest::Requested);
-    const std::size_t notTakenUp = runner.Run(plan.files, reporter);
+    const RunnerResult ran = runner.Run(plan.files, reporter);
     if (StopRequest::Requested()) {
-      reporter.PrintSummary(notTakenUp, "stopped");
+      reporter.PrintSummary(ran.notTakenUp, "stopped");
       return kExitSignalBase + StopRequest::Signal();
     }
-    reporter.PrintSummary(plan.filesFound - plan.files.size(), "cancelled");
+    if (!ran.stoppedBecause.empty())
+      reporter.PrintSummary(ran.notTakenUp, "stopped: " + ran.stoppedBecause);
+    else
+      reporter.PrintSummary(plan.filesFound - plan.files.size(), "cancelled");
     const RunCounts counts = reporter.Counts();
     // A cancelled run left files unconverted that the user asked for, outputs that may not be on
     // the disk may be lost, and a damaged file gave a picture that may be incomplete: a script must

@@ -1,6 +1,7 @@
 #include "cli/parallel_runner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_set>
 
@@ -44,6 +45,11 @@ class PlannedRunPolicy : public RunPolicy {
           else reporter_.ConvertedDamaged(file, converted.damage);
         } else {
           reporter_.Failed(file, result.error);
+          // The later files would be converted only to fail the same way.
+          if (NoRoomForMoreFiles(result)) {
+            stoppedBecause_ = std::strerror(result.systemError);
+            return false;
+          }
         }
         break;
       case ConvertedJpeg::Status::Unreadable: reporter_.Unreadable(file, converted.reason); break;
@@ -53,6 +59,7 @@ class PlannedRunPolicy : public RunPolicy {
   }
 
   std::size_t TakenUp() const { return takenUp_; }
+  const std::string& StoppedBecause() const { return stoppedBecause_; }
 
  private:
   const std::vector<PlannedFile>& files_;
@@ -60,16 +67,18 @@ class PlannedRunPolicy : public RunPolicy {
   JpegParameters jpeg_;
   ProgressReporter& reporter_;
   std::size_t takenUp_ = 0;
+  std::string stoppedBecause_;  // why no more files could be written, when the run ended for it
   std::unordered_set<std::string> written_;  // outputs this run has written so far
 };
 
 }  // namespace
 
 ParallelRunner::ParallelRunner(const ConversionSettings& settings, const JpegParameters& jpeg,
-                               unsigned workers, std::function<bool()> stopRequested)
-    : settings_(settings), jpeg_(jpeg), workers_(std::max(1u, workers)), stopRequested_(std::move(stopRequested)) {}
+                               unsigned workers, std::function<bool()> stopRequested, OutputWriter writer)
+    : settings_(settings), jpeg_(jpeg), workers_(std::max(1u, workers)), stopRequested_(std::move(stopRequested)),
+      writer_(std::move(writer)) {}
 
-std::size_t ParallelRunner::Run(const std::vector<PlannedFile>& files, ProgressReporter& reporter) {
+RunnerResult ParallelRunner::Run(const std::vector<PlannedFile>& files, ProgressReporter& reporter) {
   const auto writing = static_cast<std::size_t>(
       std::count_if(files.begin(), files.end(), [](const PlannedFile& f) { return MayWriteOutput(f); }));
   PlannedRunPolicy policy(files, settings_, jpeg_, reporter);
@@ -77,10 +86,13 @@ std::size_t ParallelRunner::Run(const std::vector<PlannedFile>& files, ProgressR
   RunOptions options;
   options.workers = static_cast<unsigned>(std::min<std::size_t>(workers_, std::max<std::size_t>(1, writing)));
   options.stopRequested = stopRequested_;
+  options.writer = writer_;
   RunEngine engine(options, waiter);
   const RunOutcome outcome = engine.Drive(policy);
   if (!outcome.syncError.empty()) reporter.NotOnDisk(outcome.syncError);
-  return writing - policy.TakenUp();
+  RunnerResult result{writing - policy.TakenUp(), policy.StoppedBecause()};
+  if (!result.stoppedBecause.empty()) reporter.NotTakenUp(result.notTakenUp, result.stoppedBecause);
+  return result;
 }
 
 }  // namespace kolvane

@@ -78,6 +78,14 @@ void ProgressReporter::NotOnDisk(const std::string& reason) {
   DrawBar();
 }
 
+void ProgressReporter::NotTakenUp(std::size_t count, const std::string& reason) {
+  if (count == 0) return;
+  std::lock_guard lock(mutex_);
+  PrintLine(kProgram + std::string("stopped: ") + reason + ": " + std::to_string(count) +
+            (count == 1 ? " file" : " files") + " not converted");
+  DrawBar();
+}
+
 RunCounts ProgressReporter::Counts() const {
   std::lock_guard lock(mutex_);
   return counts_;

@@ -43,6 +43,9 @@ class ProgressReporter {
   void Note(const std::string& text);
   // The outputs written may not have reached their disk; reported also when quiet.
   void NotOnDisk(const std::string& reason);
+  // `count` files were not taken up because the run stopped for `reason`: one line for all of
+  // them, reported also when quiet.
+  void NotTakenUp(std::size_t count, const std::string& reason);
 
   RunCounts Counts() const;
   // `notTakenUp`: files left when the run was stopped or cancelled.

@@ -53,6 +53,11 @@ class AskWhenReachedPolicy : public RunPolicy {
         observer_.FileSkipped(named.input, named.output, std::string(kIsAnInputOfThisRun));
         return keepGoing;
       }
+      // No question about a file that would not be written whatever the answer.
+      if (!LinkRefusal(named.output).empty()) {
+        observer_.FileSkipped(named.input, named.output, std::string(kLinkNotFollowed));
+        return keepGoing;
+      }
       switch (ConfirmOverwrite(named.output)) {
         case OverwriteAnswer::StopRun: return false;
         case OverwriteAnswer::Skip: observer_.FileSkipped(named.input, named.output, {}); return keepGoing;
@@ -61,12 +66,18 @@ class AskWhenReachedPolicy : public RunPolicy {
     }
     const ConvertedJpeg converted = file->TakeConverted();
     switch (converted.status) {
-      case ConvertedJpeg::Status::Ready:
-        if (const WriteResult written = file->Write(converted.bytes); !written.ok)
-          return Fail(named.input, written.error);
+      case ConvertedJpeg::Status::Ready: {
+        const WriteResult written = file->Write(converted.bytes);
+        // A link planted since the check above is skipped as the links found there are.
+        if (written.linkRefused) {
+          observer_.FileSkipped(named.input, named.output, std::string(kLinkNotFollowed));
+          return keepGoing;
+        }
+        if (!written.ok) return Fail(named.input, written.error);
         observer_.FileConverted(named.input, named.output);
         if (!converted.damage.empty()) observer_.FileDamaged(named.input, converted.damage);
         break;
+      }
       case ConvertedJpeg::Status::Unreadable: observer_.FileUnreadable(named.input, converted.reason); break;
       case ConvertedJpeg::Status::Failed: return Fail(named.input, converted.reason);
     }
@@ -164,6 +175,7 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
   AskWhenReachedPolicy policy(count, inputAt, folder, settings_, jpeg_, answers_, observer_);
   RunOptions options;
   options.workers = workers_;
+  options.writer = writer_;
   RunEngine engine(options, waiter_);
   const RunOutcome outcome = engine.Drive(policy);
   if (!outcome.syncError.empty() && !policy.Failed()) observer_.RunFailed(folder, outcome.syncError);

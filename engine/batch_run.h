@@ -9,6 +9,7 @@
 
 #include "engine/blocking_run_waiter.h"
 #include "engine/overwrite_answers.h"
+#include "engine/run_policy.h"
 #include "engine/run_waiter.h"
 #include "engine/transform_pipeline.h"
 #include "settings/jpeg_parameters.h"
@@ -68,6 +69,9 @@ class ConversionRun {
   ConversionRun(const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
                 ConversionObserver& observer, RunWaiter* waiter = nullptr, unsigned workers = 0);
 
+  // Writes the outputs with `writer` instead of WriteFileAtomically (a test's failing disk).
+  void SetWriter(OutputWriter writer) { writer_ = std::move(writer); }
+
   // Clears the standing overwrite answers, runs, and opens the output folder when "Explore files"
   // is ticked and the run got past the output folder. Returns the result of Run.
   bool Start(ConvertScope scope, const std::string& browsedFolder, const SelectedFiles* selection);
@@ -86,6 +90,7 @@ class ConversionRun {
   BlockingRunWaiter blockingWaiter_;
   RunWaiter& waiter_;
   unsigned workers_;
+  OutputWriter writer_;
 };
 
 }  // namespace kolvane

@@ -53,6 +53,8 @@ struct RunEngine::Slot {
   std::optional<FileIdentity> input;   // nullopt when the file does not exist
   std::optional<FileIdentity> output;
   State state = State::Queued;
+  // Set with Dropped: the worker that converts the file gives it up at its next step.
+  std::atomic<bool> dropped = false;
   ConvertedJpeg result;
 };
 
@@ -80,8 +82,9 @@ class RunEngine::Reached : public ReachedFile {
   // disk, and the window keeps handling its events meanwhile.
   WriteResult Write(const std::string& bytes) override {
     WriteResult written;
-    engine_.WhileWaiting([&] { written = WriteFileAtomically(slot_->job.output, bytes, Durability::SyncReplacedOnly); });
-    if (written.ok) engine_.written_.Written(slot_->job.output);
+    engine_.WhileWaiting([&] { written = engine_.options_.writer(slot_->job.output, bytes); });
+    // Through a link the file may be in another folder, on another disk.
+    if (written.ok) engine_.written_.Written(written.file.empty() ? slot_->job.output : written.file.string());
     return written;
   }
 
@@ -95,6 +98,11 @@ RunEngine::RunEngine(RunOptions options, RunWaiter& waiter)
     : options_(std::move(options)), waiter_(waiter), budget_(options_.memoryBudget) {
   options_.workers = std::max(1u, options_.workers);
   options_.queuedAheadPerWorker = std::max<std::size_t>(1, options_.queuedAheadPerWorker);
+  if (!options_.writer) {
+    options_.writer = [](const std::string& path, const std::string& bytes) {
+      return WriteFileAtomically(path, bytes, Durability::SyncReplacedOnly);
+    };
+  }
 }
 
 RunEngine::~RunEngine() { StopWorkers(); }
@@ -230,8 +238,12 @@ void RunEngine::Work() {
         std::lock_guard lock(mutex_);
         dropped = slot->state == Slot::State::Dropped;
       }
-      if (!dropped && !(options_.stopRequested && options_.stopRequested()))
-        result = ConvertToJpeg(slot->job.input, *slot->job.settings, slot->job.jpeg);
+      if (!dropped && !(options_.stopRequested && options_.stopRequested())) {
+        // A file no longer wanted (skipped when reached, or the run ended) is not converted to the end.
+        std::optional<ConvertedJpeg> converted = ConvertToJpegUnlessAbandoned(
+            slot->job.input, *slot->job.settings, slot->job.jpeg, [&slot] { return slot->dropped.load(); });
+        if (converted) result = std::move(*converted);
+      }
     }
     ReturnFreedMemory();
     {
@@ -256,6 +268,7 @@ void RunEngine::Settle(std::size_t position) {
     Slot& slot = *found->second;
     if (slot.state == Slot::State::Done) heldBytes_ -= slot.result.bytes.size();
     slot.state = Slot::State::Dropped;
+    slot.dropped = true;
     slot.result = {};
     slots_.erase(found);
   }
@@ -266,7 +279,10 @@ void RunEngine::StopWorkers() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    for (auto& [position, slot] : slots_) slot->state = Slot::State::Dropped;
+    for (auto& [position, slot] : slots_) {
+      slot->state = Slot::State::Dropped;
+      slot->dropped = true;
+    }
     slots_.clear();
     heldBytes_ = 0;
   }

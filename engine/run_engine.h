@@ -36,6 +36,7 @@ struct RunOptions {
   std::size_t memoryBudget = kRunMemoryBudget;
   // Polled before each file is reached and before a worker starts a file; once true, the run ends.
   std::function<bool()> stopRequested;
+  OutputWriter writer;  // empty: WriteFileAtomically
 };
 
 struct RunOutcome {

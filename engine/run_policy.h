@@ -5,6 +5,7 @@
 // decides everything ahead from its plan; the window asks its user when a file is reached.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ struct RunJob {
   std::shared_ptr<const ConversionSettings> settings;
   JpegParameters jpeg;
 };
+
+// Writes one output whole. Runs write with WriteFileAtomically; a test may put a failing disk in
+// its place.
+using OutputWriter = std::function<WriteResult(const std::string& path, const std::string& bytes)>;
 
 // The file the run has reached, handed to RunPolicy::Reach.
 class ReachedFile {

@@ -25,20 +25,58 @@ std::string SystemReason(const std::string& what, const fs::path& path) {
   return what + " \"" + path.string() + "\": " + std::strerror(errno);
 }
 
+// Notes what failed with the system's reason, unless an earlier step failed already.
+void Fail(WriteResult& result, const std::string& what, const fs::path& path) {
+  if (!result.error.empty()) return;
+  result.systemError = errno;
+  result.error = SystemReason(what, path);
+}
+
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
 }
 
-// Follows symbolic links so that the link itself is not replaced by a regular file.
-fs::path ResolveTarget(const fs::path& target) {
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) return resolved;
+fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+// The kernel's protected-symlinks rule: in a sticky folder that everyone may write to, a link is
+// followed only when it belongs to the follower or to the folder's owner.
+bool MayFollowLink(const struct stat& link, const struct stat& folder) {
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinksFollowed = 40;
+
+struct ResolvedTarget {
+  fs::path path;         // the file to replace: no symbolic link, or one that cannot be followed
+  fs::path refusedLink;  // set when a link on the way may not be followed
+};
+
+// Follows symbolic links so that the link itself is not replaced by a regular file. Each link of a
+// chain is checked where it lies; the folders on the way are left to the kernel's own walk. A link
+// that no one else may replace in its folder cannot change between this check and the write.
+ResolvedTarget ResolveTarget(const fs::path& target) {
+  fs::path current = target;
+  for (int followed = 0; followed < kMaxLinksFollowed; ++followed) {
+    struct stat link {};
+    if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {current, {}};
+    const fs::path folder = FolderOf(current);
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0) return {current, {}};
+    if (!MayFollowLink(link, folderInfo)) return {current, current};
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(current, ec);
+    if (ec) return {current, {}};
+    current = to.is_absolute() ? to : folder / to;
   }
-  return target;
+  return {target, {}};  // a loop: the link itself is replaced
+}
+
+std::string LinkRefusalText(const fs::path& link) {
+  return "\"" + link.string() + "\" " + std::string(kLinkNotFollowed);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -114,31 +152,48 @@ void RemoveDeadLeftovers(const fs::path& folder, const std::string& targetName) 
 
 }  // namespace
 
+bool NoRoomForMoreFiles(const WriteResult& result) {
+  return result.systemError == ENOSPC || result.systemError == EDQUOT || result.systemError == EROFS;
+}
+
+std::string LinkRefusal(const fs::path& target) {
+  const ResolvedTarget resolved = ResolveTarget(target);
+  return resolved.refusedLink.empty() ? std::string() : LinkRefusalText(resolved.refusedLink);
+}
+
 WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes, Durability durability) {
-  const fs::path target = ResolveTarget(requested);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  WriteResult result;
+  const ResolvedTarget resolved = ResolveTarget(requested);
+  if (!resolved.refusedLink.empty()) {
+    result.linkRefused = true;
+    result.error = LinkRefusalText(resolved.refusedLink);
+    return result;
+  }
+  const fs::path& target = resolved.path;
+  const fs::path folder = FolderOf(target);
   const std::string targetName = target.filename().string();
   RemoveDeadLeftovers(folder, targetName);
   std::string temp = (folder / ("." + targetName + std::string(kTempMarker) + "XXXXXX")).string();
 
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return {false, SystemReason("cannot create a file in", folder)};
+  if (fd < 0) {
+    Fail(result, "cannot create a file in", folder);
+    return result;
+  }
   ::flock(fd, LOCK_EX);  // released when closed
 
+  // Not following a link: one put there since the target was resolved is replaced, never its file.
   struct stat existing{};
-  const bool replaces = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  const bool replaces = ::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   const mode_t mode = replaces ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
   const bool sync = replaces || durability == Durability::SyncNow;
-  WriteResult result;
-  if (!WriteAll(fd, bytes) || ::fchmod(fd, mode) != 0 || (sync && ::fdatasync(fd) != 0)) {
-    result.error = SystemReason("cannot write", target);
-  }
-  if (result.error.empty() && ::rename(temp.c_str(), target.c_str()) != 0) {
-    result.error = SystemReason("cannot replace", target);
-  }
+  if (!WriteAll(fd, bytes) || ::fchmod(fd, mode) != 0 || (sync && ::fdatasync(fd) != 0))
+    Fail(result, "cannot write", target);
+  if (result.error.empty() && ::rename(temp.c_str(), target.c_str()) != 0) Fail(result, "cannot replace", target);
   if (!result.error.empty()) ::unlink(temp.c_str());
-  if (::close(fd) != 0 && result.error.empty()) result.error = SystemReason("cannot write", target);
+  if (::close(fd) != 0) Fail(result, "cannot write", target);
   result.ok = result.error.empty();
+  if (result.ok) result.file = target;
   return result;
 }
 

@@ -86,6 +86,26 @@ TEST_F(KolvaneConvertErrors, FileThatCannotBeWrittenFailsAloneAndIsReported) {
   EXPECT_EQ(FileNamesIn(out), (std::vector<std::string>{"good.jpg", "other.jpg"}));
 }
 
+// Another user's link in a shared folder such as /tmp is not followed, even with --overwrite yes:
+// the file it points to stays as it was, and the file is reported as not converted.
+TEST_F(KolvaneConvertErrors, ALinkAnotherUserPlantedInASharedOutputFolderIsNotFollowed) {
+  WriteImage(MakeGradientImage(16, 16), in / "own.png");
+  WriteText(temp / "notes.txt", "the user's notes");
+  MakeSharedFolder(out);
+  if (!PlantLink(out / "good.jpg", temp / "notes.txt", kOtherUser))
+    GTEST_SKIP() << "links cannot be given to another user";
+  fs::create_symlink(temp / "own-target.jpg", out / "own.jpg");  // the user's own link is followed
+
+  const ProcessResult r = program.Run({"-q", "--overwrite", "yes", "-o", out.string(), in.string()});
+
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err, "kolvane-convert: " + (in / "good.png").string() + " -> " + (out / "good.jpg").string() +
+                       ": \"" + (out / "good.jpg").string() + "\" " + std::string(kLinkNotFollowed) + "\n");
+  EXPECT_EQ(ReadText(temp / "notes.txt"), "the user's notes");
+  EXPECT_TRUE(fs::is_symlink(out / "good.jpg"));
+  EXPECT_EQ(ImageSizeOf(temp / "own-target.jpg"), "16x16");
+}
+
 TEST_F(KolvaneConvertErrors, UsageAndSettingsErrorsConvertNothing) {
   WriteText(temp / "no-marker.atg", "[Border]\nWidth=3\n");
   WriteText(temp / "default-marker.atg", "[Resize]\nEnableResize=Default\n");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "support/test_support.h"
@@ -418,6 +420,21 @@ TEST_F(KolvaneConvert, DryRunPrintsThePlanAndWritesNothing) {
 }
 
 // Without -o the output folder is the settings' one, else the inputs' own.
+TEST_F(KolvaneConvert, NewOutputsTakeTheUmask) {
+  Image("photo.png", 16, 12);
+  const mode_t previous = ::umask(0);
+  for (const mode_t mask : {mode_t{077}, mode_t{022}}) {
+    fs::remove_all(out);
+    ::umask(mask);  // the program inherits it
+    const ProcessResult r = program.Run({"-o", out.string(), in.string()});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    struct stat info {};
+    ASSERT_EQ(::stat((out / "photo.jpg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << "umask " << std::oct << mask;
+  }
+  ::umask(previous);
+}
+
 TEST_F(KolvaneConvert, CreatesAMissingOutputFolderAndDefaultsToTheSettingsFolderThenTheInputsFolder) {
   Image("a.png", 16, 16);
   Image("sub/b.png", 16, 16);

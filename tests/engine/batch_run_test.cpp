@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
 
 #include "cli/convert_process.h"
 #include "engine/batch_run.h"
+#include "engine/run_engine.h"
 #include "settings/settings_file.h"
 #include "support/test_support.h"
 
@@ -42,6 +45,7 @@ class ScriptedObserver : public ConversionObserver {
   std::vector<std::string> shown;
   std::vector<std::string> questions;
   std::uint64_t fileCount = 0;
+  int failures = 0;
   std::string chosenFolder, refusal, failedFile, failure, explored;
 
   void RunRefused(const std::string& message) override { refusal = message; }
@@ -63,6 +67,7 @@ class ScriptedObserver : public ConversionObserver {
     return c;
   }
   void RunFailed(const std::string& file, const std::string& message) override {
+    ++failures;
     failedFile = file;
     failure = message;
   }
@@ -114,12 +119,14 @@ class BatchRunTest : public testing::Test {
   bool IsOld(const std::string& name) { return ReadText(fs::path(out()) / name) == "old"; }
   bool Start(ConvertScope scope = ConvertScope::ConvertAll, const SelectedFiles* selection = nullptr) {
     ConversionRun run(settings, jpeg, answers, observer, nullptr, workers);
+    if (writer) run.SetWriter(writer);
     return run.Start(scope, in(), selection);
   }
 
   TempDir dir;
   FixedSettings settings;
   unsigned workers = 0;
+  OutputWriter writer;  // empty: the files are written
   JpegParameters jpeg;
   OverwriteAnswers answers;
   ScriptedObserver observer;
@@ -516,6 +523,50 @@ TEST_F(BatchRunTest, AFileCutShortIsConvertedAndToldAsDamaged) {
                                                        "wrote b-cut-progressive.jpg",
                                                        "damaged b-cut-progressive.jpg: Premature end of JPEG file",
                                                        "unreadable c-cut.png", "wrote d-sound.jpg"}));
+}
+
+TEST_F(BatchRunTest, ALinkAnotherUserPlantedInASharedOutputFolderIsNotFollowed) {
+  for (const char* name : {"a.png", "b.png"}) Image(name);
+  WriteText(dir / "notes.txt", "the user's notes");
+  test::MakeSharedFolder(out());
+  if (!test::PlantLink(fs::path(out()) / "a.jpg", dir / "notes.txt", test::kOtherUser))
+    GTEST_SKIP() << "links cannot be given to another user";
+  fs::create_symlink(dir / "b-target.jpg", fs::path(out()) / "b.jpg");  // the user's own link is followed
+  observer.choices = {OverwriteChoice::Yes};
+
+  ASSERT_TRUE(Start());
+
+  EXPECT_EQ(observer.events,
+            (std::vector<std::string>{"skipped a.jpg: " + std::string(kLinkNotFollowed), "wrote b.jpg"}));
+  EXPECT_EQ(observer.questions, std::vector<std::string>{"b.jpg"});  // none for the link not followed
+  EXPECT_EQ(ReadText(dir / "notes.txt"), "the user's notes");
+  EXPECT_TRUE(fs::is_symlink(fs::path(out()) / "a.jpg"));
+  EXPECT_EQ(SizeOf(dir / "b-target.jpg"), "16x12");
+}
+
+// Workers convert ahead of the file reached, but once a write finds the disk full no later file
+// is read: the run ends at that file.
+TEST_F(BatchRunTest, AFullDiskEndsTheRunBeforeTheLaterFilesAreRead) {
+  constexpr int kFiles = 24;
+  for (int i = 1; i <= kFiles; ++i) Image((i < 10 ? "0" : "") + std::to_string(i) + ".png");
+  int writes = 0;
+  writer = [&](const std::string& path, const std::string& bytes) {
+    return ++writes == 1 ? WriteFileAtomically(path, bytes) : test::FailedWrite(path, ENOSPC);
+  };
+  workers = 1;
+  test::OpenedFiles opened(in());
+
+  ASSERT_TRUE(Start());
+
+  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(observer.events, std::vector<std::string>{"wrote 01.jpg"});
+  EXPECT_EQ(observer.failures, 1);
+  EXPECT_EQ(observer.failedFile, (fs::path(in()) / "02.png").string());
+  EXPECT_NE(observer.failure.find(std::strerror(ENOSPC)), std::string::npos) << observer.failure;
+  // Read at most: the file that failed and those queued ahead of it.
+  const std::size_t lastRead = 2 + RunOptions{}.queuedAheadPerWorker;
+  EXPECT_LE(opened.Names().size(), lastRead);
+  for (const std::string& name : opened.Names()) EXPECT_LE(std::stoul(name), lastRead) << name;
 }
 
 }  // namespace

@@ -12,11 +12,15 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/mapped_file.h"
+#include "platform/profile_file.h"
 #include "support/test_support.h"
 
 namespace kolvane {
 namespace {
 
+using test::kOtherUser;
+using test::MakeSharedFolder;
+using test::PlantLink;
 using test::ReadText;
 using test::TempDir;
 using test::WriteText;
@@ -96,6 +100,8 @@ TEST(AtomicFile, AReplacedFileSurvivesAFailedReplacement) {
     const WriteResult failed = WriteFileAtomically(target, std::string(64 * 1024, 'x'), durability);
     EXPECT_FALSE(failed.ok);
     EXPECT_NE(failed.error.find("photo.jpg"), std::string::npos) << failed.error;
+    EXPECT_EQ(failed.systemError, EFBIG);
+    EXPECT_FALSE(NoRoomForMoreFiles(failed));  // a smaller file would still fit
   }
   ::setrlimit(RLIMIT_FSIZE, &previous);
   ::signal(SIGXFSZ, previousHandler);
@@ -142,9 +148,87 @@ TEST(AtomicFile, WritesThroughASymbolicLink) {
   TempDir dir;
   WriteText(dir / "real.jpg", "old");
   std::filesystem::create_symlink(dir / "real.jpg", dir / "link.jpg");
-  ASSERT_TRUE(WriteFileAtomically(dir / "link.jpg", "new").ok);
+  const WriteResult written = WriteFileAtomically(dir / "link.jpg", "new");
+  ASSERT_TRUE(written.ok);
+  EXPECT_EQ(written.file, dir / "real.jpg");  // the folder to sync is that of the file
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.jpg"));
   EXPECT_EQ(ReadText(dir / "real.jpg"), "new");
+}
+
+// A link is followed only where the kernel's protected-symlinks rule would follow it.
+TEST(AtomicFile, FollowsALinkInASharedFolderOnlyWhenItsOwnerIsTrusted) {
+  struct Case {
+    const char* name;
+    bool shared;        // the link's folder is sticky and everyone may write to it
+    bool othersLink;    // the link belongs to another user
+    bool othersFolder;  // the folder belongs to the link's owner
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a shared folder", true, true, false, false},
+      {"own link in a shared folder", true, false, false, true},
+      {"another user's link in a folder that is not shared", false, true, false, true},
+      {"the folder owner's link in their shared folder", true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteText(dir / "notes.txt", "the user's notes");
+    const auto folder = dir / "out";
+    MakeSharedFolder(folder);
+    if (!c.shared) ::chmod(folder.c_str(), 0777);
+    const auto link = folder / "photo.jpg";
+    if (!PlantLink(link, dir / "notes.txt", c.othersLink ? kOtherUser : ::geteuid()))
+      GTEST_SKIP() << "links cannot be given to another user";
+    if (c.othersFolder) {
+      ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+    }
+
+    const WriteResult written = WriteFileAtomically(link, "JPEG", Durability::SyncReplacedOnly);
+
+    EXPECT_EQ(written.ok, c.followed) << c.name << ": " << written.error;
+    EXPECT_EQ(written.linkRefused, !c.followed) << c.name;
+    EXPECT_EQ(LinkRefusal(link).empty(), c.followed) << c.name;
+    EXPECT_EQ(ReadText(dir / "notes.txt"), c.followed ? "JPEG" : "the user's notes") << c.name;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.name;
+    EXPECT_EQ(test::FileNamesIn(folder), std::vector<std::string>{"photo.jpg"}) << c.name;  // nothing left over
+    if (!c.followed) {
+      EXPECT_NE(written.error.find(link.string()), std::string::npos) << written.error;
+    }
+  }
+}
+
+TEST(AtomicFile, ALinkChainIsCheckedAtEveryLink) {
+  TempDir dir;
+  WriteText(dir / "notes.txt", "the user's notes");
+  MakeSharedFolder(dir / "shared");
+  std::filesystem::create_directory(dir / "own");
+  // The user's own link leads into the shared folder, where another user's link waits.
+  std::filesystem::create_symlink("../shared/photo.jpg", dir / "own" / "photo.jpg");
+  if (!PlantLink(dir / "shared" / "photo.jpg", dir / "notes.txt", kOtherUser))
+    GTEST_SKIP() << "links cannot be given to another user";
+
+  const WriteResult written = WriteFileAtomically(dir / "own" / "photo.jpg", "JPEG");
+
+  EXPECT_TRUE(written.linkRefused) << written.error;
+  EXPECT_EQ(ReadText(dir / "notes.txt"), "the user's notes");
+}
+
+// New files are made as any program makes them: 0666 less the umask.
+TEST(AtomicFile, NewFilesTakeTheUmask) {
+  const mode_t previous = ::umask(0);
+  for (const mode_t mask : {mode_t{077}, mode_t{022}, mode_t{002}}) {
+    ::umask(mask);
+    TempDir dir;
+    ASSERT_TRUE(WriteFileAtomically(dir / "now.jpg", "x", Durability::SyncNow).ok);
+    ASSERT_TRUE(WriteFileAtomically(dir / "later.jpg", "x", Durability::SyncReplacedOnly).ok);
+    ASSERT_TRUE(ProfileFile("[Resize]\n").Save(dir / "settings.atg").ok);
+    for (const char* name : {"now.jpg", "later.jpg", "settings.atg"}) {
+      struct stat info {};
+      ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << name << " under umask " << std::oct << mask;
+    }
+  }
+  ::umask(previous);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "support/test_support.h"
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -130,6 +135,46 @@ std::string ReadText(const fs::path& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void MakeSharedFolder(const fs::path& folder) {
+  fs::create_directories(folder);
+  ::chmod(folder.c_str(), 01777);
+}
+
+bool PlantLink(const fs::path& link, const fs::path& target, unsigned owner) {
+  fs::create_symlink(target, link);
+  return ::lchown(link.c_str(), owner, owner) == 0;
+}
+
+WriteResult FailedWrite(const std::string& path, int error) {
+  WriteResult result;
+  result.systemError = error;
+  result.error = "cannot write \"" + path + "\": " + std::strerror(error);
+  return result;
+}
+
+OpenedFiles::OpenedFiles(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0)
+    throw std::runtime_error("cannot watch " + folder.string());
+}
+
+OpenedFiles::~OpenedFiles() { ::close(fd_); }
+
+std::vector<std::string> OpenedFiles::Names() {
+  alignas(inotify_event) char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t length = ::read(fd_, buffer, sizeof buffer);
+    if (length <= 0) break;
+    for (ssize_t at = 0; at < length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && (event->mask & IN_ISDIR) == 0) names_.emplace_back(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  std::sort(names_.begin(), names_.end());
+  names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+  return names_;
 }
 
 }  // namespace kolvane::test

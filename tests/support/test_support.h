@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
+
 namespace kolvane::test {
 
 // A fresh folder under the system's temporary folder, removed with the object.
@@ -64,5 +66,34 @@ std::string ReadText(const std::filesystem::path& path);
 
 // Names of the entries directly in a folder, sorted.
 std::vector<std::string> FileNamesIn(const std::filesystem::path& folder);
+
+// A user id other than the one the tests run as ("nobody").
+inline constexpr unsigned kOtherUser = 65534;
+
+// Makes `folder` a folder that everyone may write to, sticky, as the system's temporary folder.
+void MakeSharedFolder(const std::filesystem::path& folder);
+
+// A symbolic link at `link` to `target`, owned by `owner` as if that user had made it. False when
+// the link cannot be given to that user (the tests do not run as root).
+bool PlantLink(const std::filesystem::path& link, const std::filesystem::path& target, unsigned owner);
+
+// What writing `path` returns when the call fails with `error` (ENOSPC: the disk is full).
+WriteResult FailedWrite(const std::string& path, int error);
+
+// Notes the names of the files opened in a folder (not its sub-folders) while it lives.
+class OpenedFiles {
+ public:
+  explicit OpenedFiles(const std::filesystem::path& folder);
+  ~OpenedFiles();
+  OpenedFiles(const OpenedFiles&) = delete;
+  OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+  // The names opened since the watch began, sorted, each once.
+  std::vector<std::string> Names();
+
+ private:
+  int fd_;
+  std::vector<std::string> names_;
+};
 
 }  // namespace kolvane::test
