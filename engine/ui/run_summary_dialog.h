@@ -1,6 +1,7 @@
 #pragma once
 // The window that ends a run which did not convert every file: each file left out, what happened
-// to it and why, and the run's counts. A run that converted everything shows nothing.
+// to it and why, and the run's counts. A run that converted everything shows nothing, nor does one
+// cancelled before it converted anything.
 
 #include <QDialog>
 
@@ -17,7 +18,7 @@ class RunSummaryDialog : public QDialog {
  public:
   RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner);
 
-  // Opens the window (modeless, deleted when closed) when `outcomes` left files out; else nothing.
+  // Opens the window (modeless, deleted when closed) when `outcomes` is worth a summary; else nothing.
   static RunSummaryDialog* ShowIfNeeded(const RunOutcomes& outcomes, QWidget* owner);
 
   QTreeWidget* Files() const { return files_; }
