@@ -45,7 +45,7 @@ void AboutBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (centred_) return;
   centred_ = true;
-  CentreWindow(this, parentWidget());
+  CentreOnFirstShow(this, parentWidget());
 }
 
 void AboutBox::ShowProgramName() {

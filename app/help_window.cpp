@@ -74,7 +74,7 @@ void HelpWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  CentreWindow(this, parentWidget());
+  CentreOnFirstShow(this, parentWidget());
 }
 
 void HelpWindow::ShowPage(const QUrl& page) { browser_->setSource(page); }

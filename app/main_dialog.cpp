@@ -47,13 +47,20 @@ constexpr int kSaveSettingsAfterMs = 1500;  // the settings are written once the
 struct ConvertCommand {
   int id;
   ConvertScope scope;
-  const char* caption;
+  const char* caption;   // of the Convert button
+  const char* menuText;  // the caption with its mnemonic
 };
 
+// Translated in the window's context (tr() of MainDialog).
 constexpr ConvertCommand kConvertCommands[] = {
-    {ids::kCommandConvertSelection, ConvertScope::ConvertSelection, "Convert Selection"},
-    {ids::kCommandConvertAll, ConvertScope::ConvertAll, "Convert All"},
-    {ids::kCommandConvertAllRecursively, ConvertScope::ConvertAllRecursively, "Convert All Recursively"},
+    {ids::kCommandConvertSelection, ConvertScope::ConvertSelection,
+     QT_TRANSLATE_NOOP("kolvane::MainDialog", "Convert Selection"),
+     QT_TRANSLATE_NOOP("kolvane::MainDialog", "Convert &Selection")},
+    {ids::kCommandConvertAll, ConvertScope::ConvertAll, QT_TRANSLATE_NOOP("kolvane::MainDialog", "Convert All"),
+     QT_TRANSLATE_NOOP("kolvane::MainDialog", "Convert &All")},
+    {ids::kCommandConvertAllRecursively, ConvertScope::ConvertAllRecursively,
+     QT_TRANSLATE_NOOP("kolvane::MainDialog", "Convert All Recursively"),
+     QT_TRANSLATE_NOOP("kolvane::MainDialog", "Convert All &Recursively")},
 };
 
 const QString kCaption = QStringLiteral("Kolvane");
@@ -136,11 +143,11 @@ void MainDialog::SetUpConvertMenu() {
   convertButton_ = ImageButtonOf(controls_, ids::kConvertButton);
   convertMenu_ = new QMenu(convertButton_);
   for (const ConvertCommand& command : kConvertCommands) {
-    QAction* action = convertMenu_->addAction(command.caption);
+    QAction* action = convertMenu_->addAction(tr(command.menuText));
     connect(action, &QAction::triggered, this, [this, id = command.id] { OnConvertCommand(id); });
   }
   SetUpMainWindowButtons(controls_, convertMenu_);
-  convertButton_->setText(kConvertCommands[0].caption);
+  convertButton_->setText(tr(kConvertCommands[0].caption));
 }
 
 void MainDialog::ConnectCommands() {
@@ -276,7 +283,7 @@ void MainDialog::OnConvertCommand(int commandId) {
   if (ConversionRunning()) return;
   for (const ConvertCommand& command : kConvertCommands) {
     if (command.id != commandId) continue;
-    convertButton_->setText(command.caption);
+    convertButton_->setText(tr(command.caption));
     scope_ = command.scope;
     OnConvertButton();
     return;
@@ -338,11 +345,16 @@ void MainDialog::LoadSettingsFrom() {
 }
 
 void MainDialog::ChooseOutputFolder() {
-  if (const std::optional<std::string> folder = prompts_->ChooseOutputFolder(this)) panel_->SetOutputFolder(*folder);
+  // A relative name in the box is taken in the browsed folder, as the run takes it.
+  const std::string shown = CurrentSettings().FileNames.Folder;
+  if (const std::optional<std::string> folder = prompts_->ChooseOutputFolder(this, shown)) {
+    panel_->SetOutputFolder(*folder);
+  }
 }
 
 void MainDialog::ShowJpegSettings() {
-  JpegSettingsDialog dialog(DefaultSettingsPath(), jpeg_, QApplication::activeWindow());
+  QWidget* active = QApplication::activeWindow();
+  JpegSettingsDialog dialog(DefaultSettingsPath(), jpeg_, active ? active : this);
   dialog.exec();
   TellPreviewTheOutputTerms();
 }
@@ -383,6 +395,10 @@ void MainDialog::keyPressEvent(QKeyEvent* event) {
   // Enter presses the default button, the Convert button.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
     OnConvertButton();
+    return;
+  }
+  if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+    browser_->Refresh();
     return;
   }
   QDialog::keyPressEvent(event);

@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -41,8 +42,10 @@ std::optional<std::string> DesktopPrompts::ChooseSettingsFile(QWidget* owner, bo
   return PathBytes(dialog->selectedFiles().front());
 }
 
-std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner) {
-  auto dialog = std::make_unique<QFileDialog>(owner, kFolderTitle, QDir::homePath());
+std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner, const std::string& start) {
+  const QString startFolder = FromBytes(start);
+  const bool startExists = !start.empty() && QFileInfo(startFolder).isDir();
+  auto dialog = std::make_unique<QFileDialog>(owner, kFolderTitle, startExists ? startFolder : QDir::homePath());
   // The toolkit's own dialog, which has room for the status line; the desktop's may not.
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
   dialog->setOption(QFileDialog::ShowDirsOnly, true);
@@ -67,8 +70,8 @@ std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner) {
 
 QLabel* FolderStatusLine(const QFileDialog& dialog) { return dialog.findChild<QLabel*>(kFolderStatusName); }
 
-std::optional<std::string> DesktopPrompts::ChooseOutputFolder(QWidget* owner) {
-  const std::unique_ptr<QFileDialog> dialog = MakeOutputFolderDialog(owner);
+std::optional<std::string> DesktopPrompts::ChooseOutputFolder(QWidget* owner, const std::string& shown) {
+  const std::unique_ptr<QFileDialog> dialog = MakeOutputFolderDialog(owner, shown);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   const QString folder = dialog->selectedFiles().front();
   if (folder.isEmpty()) return std::nullopt;

@@ -21,8 +21,9 @@ class UserPrompts {
   virtual ~UserPrompts() = default;
   // A settings file to write (`forSaving`) or to read; nullopt when cancelled. Paths are in bytes.
   virtual std::optional<std::string> ChooseSettingsFile(QWidget* owner, bool forSaving) = 0;
-  // The output folder; nullopt when cancelled or when the choice has no file-system path.
-  virtual std::optional<std::string> ChooseOutputFolder(QWidget* owner) = 0;
+  // The output folder; nullopt when cancelled or when the choice has no file-system path. The
+  // chooser starts in `shown` (the folder the output folder box names, in bytes) when it exists.
+  virtual std::optional<std::string> ChooseOutputFolder(QWidget* owner, const std::string& shown) = 0;
   virtual std::optional<ColorRef> ChooseColour(QWidget* owner, ColorRef current) = 0;
 };
 
@@ -30,9 +31,10 @@ class UserPrompts {
 // missing, with an empty name field.
 std::unique_ptr<QFileDialog> MakeSettingsFileDialog(QWidget* owner, bool forSaving);
 
-// The dialog that chooses the output folder: it opens at the top of the user's folders with
-// nothing chosen, and its status line shows the path of the folder chosen so far.
-std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner);
+// The dialog that chooses the output folder: it opens in `start` when that is an existing folder,
+// else at the top of the user's folders, with nothing chosen; its status line shows the path of
+// the folder chosen so far.
+std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner, const std::string& start = {});
 // The status line of a dialog made by MakeOutputFolderDialog.
 QLabel* FolderStatusLine(const QFileDialog& dialog);
 
@@ -40,7 +42,7 @@ QLabel* FolderStatusLine(const QFileDialog& dialog);
 class DesktopPrompts : public UserPrompts {
  public:
   std::optional<std::string> ChooseSettingsFile(QWidget* owner, bool forSaving) override;
-  std::optional<std::string> ChooseOutputFolder(QWidget* owner) override;
+  std::optional<std::string> ChooseOutputFolder(QWidget* owner, const std::string& shown) override;
   std::optional<ColorRef> ChooseColour(QWidget* owner, ColorRef current) override;
 };
 

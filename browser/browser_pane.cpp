@@ -76,6 +76,11 @@ void BrowserPane::Initialise(FolderListener& listener) {
   tree_->Initialise();
 }
 
+void BrowserPane::Refresh() {
+  tree_->Model().RefreshAll();
+  files_->Refresh();
+}
+
 std::vector<std::string> BrowserPane::ShowFolderWithFiles(const std::string& folder,
                                                          const std::vector<std::string>& files) {
   tree_->ShowFolder(folder);

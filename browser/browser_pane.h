@@ -32,6 +32,8 @@ class BrowserPane : public QSplitter {
   // Browses to `folder` and selects those of `files` (paths in it) that the list shows, focusing
   // the first of them; returns the others.
   std::vector<std::string> ShowFolderWithFiles(const std::string& folder, const std::vector<std::string>& files);
+  // Reads the folders in the tree and the folder shown again (F5).
+  void Refresh();
   // The left pane gets half the width (rounded down), the right pane what the bar leaves.
   void CentreBar();
 

@@ -66,6 +66,48 @@ QSize CellSize(int viewButtonId, const QFontMetrics& font) {
   }
 }
 
+// The icon view, whose Page Up and Page Down move by the items the pane shows. The list view's
+// own paging moves by the pane's height in pixels: in rows laid out left to right it can land
+// between two rows and stay where it was (Large Icons with the pane less than two rows high), and
+// in columns (List) it stops at the foot of the column.
+class PagedListView : public QListView {
+ public:
+  using QListView::QListView;
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    const QModelIndex current = currentIndex();
+    const bool paging = action == MovePageUp || action == MovePageDown;
+    if (!paging || !isWrapping() || !current.isValid() || !model()) return QListView::moveCursor(action, modifiers);
+    const int step = ItemsPerLine() * LinesPerPage();
+    const int last = model()->rowCount(rootIndex()) - 1;
+    const int row = std::clamp(current.row() + (action == MovePageDown ? step : -step), 0, last);
+    return model()->index(row, modelColumn(), rootIndex());
+  }
+
+ private:
+  bool InRows() const { return flow() == LeftToRight; }
+  QRect ItemRect(int row) const { return rectForIndex(model()->index(row, modelColumn(), rootIndex())); }
+  // The items of the first row (or column): those laid out level with the first item.
+  int ItemsPerLine() const {
+    const int count = model()->rowCount(rootIndex());
+    if (count == 0) return 1;
+    const QRect first = ItemRect(0);
+    int items = 1;
+    while (items < count && (InRows() ? ItemRect(items).top() == first.top() : ItemRect(items).left() == first.left())) {
+      ++items;
+    }
+    return items;
+  }
+  // The rows (or columns) the pane shows whole; one at least.
+  int LinesPerPage() const {
+    const QSize cell = gridSize().isValid() ? gridSize() : ItemRect(0).size();
+    const int line = InRows() ? cell.height() : cell.width();
+    const int room = InRows() ? viewport()->height() : viewport()->width();
+    return line > 0 ? std::max(1, room / line) : 1;
+  }
+};
+
 }  // namespace
 
 FileList::FileList(const ShellNamespace& shell, QWidget* parent)
@@ -73,10 +115,11 @@ FileList::FileList(const ShellNamespace& shell, QWidget* parent)
       shell_(shell),
       model_(new FileListModel(icons_, this)),
       details_(new QTreeView(this)),
-      iconView_(new QListView(this)),
+      iconView_(new PagedListView(this)),
       detailsDelegate_(new FixedSizeDelegate(this)),
       iconDelegate_(new FixedSizeDelegate(this)),
       viewButton_(ids::kViewLargeIcons),  // the template's list starts in the icon view
+      watch_(new FolderWatch([this](const std::set<std::string>&) { Refresh(); }, this)),
       thumbnails_(std::make_unique<ThumbnailQueue>(
           ThumbnailMaker(DesktopThumbnailCache()),
           [this](const std::string& path, const std::optional<QImage>& icon) { model_->TakeThumbnail(path, icon); })) {
@@ -95,6 +138,8 @@ FileList::FileList(const ShellNamespace& shell, QWidget* parent)
           [this](const QModelIndex& current) { ReportFocus(current); });
   connect(Selection(), &QItemSelectionModel::selectionChanged, this, [this] { selectedRows_.reset(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { selectedRows_.reset(); });
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { selectedRows_.reset(); });
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { selectedRows_.reset(); });
   SetView(viewButton_);
 }
 
@@ -152,12 +197,26 @@ bool FileList::eventFilter(QObject* watched, QEvent* event) {
   return QStackedWidget::eventFilter(watched, event);
 }
 
-void FileList::RemoveAllItems() { model_->Clear(); }
+void FileList::RemoveAllItems() {
+  shownFolder_.reset();
+  watch_->WatchOnly({});
+  model_->Clear();
+}
 
-void FileList::ShowFolder(const std::string& folderItem) {
+std::vector<ShellItem> FileList::ImagesIn(const std::string& folderItem) const {
   std::vector<ShellItem> files = shell_.Enumerate(folderItem, ShellContents::NonFolders);
   std::erase_if(files, [](const ShellItem& file) { return !IsSupportedImage(file.path); });
-  model_->ShowFiles(std::move(files));
+  return files;
+}
+
+void FileList::Refresh() {
+  if (shownFolder_) model_->UpdateFiles(ImagesIn(*shownFolder_));
+}
+
+void FileList::ShowFolder(const std::string& folderItem) {
+  shownFolder_ = folderItem;
+  watch_->WatchOnly({shell_.ContentsFolder(folderItem)});
+  model_->ShowFiles(ImagesIn(folderItem));
   // A new folder starts at its top, whatever the previous one was scrolled to.
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(details_), static_cast<QAbstractItemView*>(iconView_)}) {
     view->verticalScrollBar()->setValue(0);

@@ -7,6 +7,10 @@
 //
 // The file that gains the focus is reported to the FileListener, once each time the focus moves
 // to another row. The selection is read in list order (lowest row first) when asked.
+//
+// The folder shown follows changes on disk, at most about once a second however many come (see
+// FolderWatch): files that came are added and files that went are removed, while the other rows,
+// the selection and the focus stay.
 
 #include <QStackedWidget>
 
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "browser/file_list_control.h"
+#include "browser/folder_watch.h"
 #include "browser/file_list_model.h"
 #include "browser/shell_icons.h"
 #include "platform/shell_namespace.h"
@@ -46,6 +51,9 @@ class FileList : public QStackedWidget, public FileListControl {
   int CurrentViewButton() const override { return viewButton_; }
   void SetFileListener(FileListener* listener) override { listener_ = listener; }
 
+  // Reads the folder shown again (F5), as a change on disk does.
+  void Refresh();
+
   // The view that shows the rows now.
   QAbstractItemView* CurrentView() const;
   FileListModel& Model() { return *model_; }
@@ -64,6 +72,7 @@ class FileList : public QStackedWidget, public FileListControl {
   void ShowIcons(int viewButtonId);
   void ShowThumbnails(bool shown, int iconSize);
   void ReportFocus(const QModelIndex& current);
+  std::vector<ShellItem> ImagesIn(const std::string& folderItem) const;
   const std::vector<int>& SelectedRows() const;
 
   const ShellNamespace& shell_;
@@ -76,7 +85,9 @@ class FileList : public QStackedWidget, public FileListControl {
   FixedSizeDelegate* iconDelegate_;
   FileListener* listener_ = nullptr;
   int viewButton_;
-  mutable std::optional<std::vector<int>> selectedRows_;  // forgotten when the selection changes
+  mutable std::optional<std::vector<int>> selectedRows_;  // forgotten when the selection or the rows change
+  std::optional<std::string> shownFolder_;  // the namespace item shown, if any
+  FolderWatch* watch_;
   // Gone before the model, so that no result arrives for a model that is gone.
   std::unique_ptr<ThumbnailQueue> thumbnails_;
 };

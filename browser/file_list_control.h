@@ -1,6 +1,6 @@
 #pragma once
 // What the main window asks of the file list: the folder it shows, its view, and its selection
-// (read one item at a time by "Convert Selection").
+// (read whole when "Convert Selection" starts).
 
 #include <string>
 

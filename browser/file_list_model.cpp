@@ -1,6 +1,9 @@
 #include "browser/file_list_model.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <iterator>
 #include <QLocale>
 #include <QMimeDatabase>
 
@@ -90,6 +93,50 @@ void FileListModel::ShowFiles(std::vector<ShellItem> files) {
     rowByPath_.emplace(row.path, static_cast<int>(rows_.size()) - 1);
   }
   endResetModel();
+}
+
+void FileListModel::UpdateFiles(std::vector<ShellItem> files) {
+  std::unordered_set<std::string> now;
+  for (const ShellItem& file : files) now.insert(file.path);
+  for (int last = static_cast<int>(rows_.size()) - 1; last >= 0;) {
+    if (now.count(rows_[last].path)) {
+      --last;
+      continue;
+    }
+    int first = last;
+    while (first > 0 && !now.count(rows_[first - 1].path)) --first;
+    beginRemoveRows({}, first, last);
+    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+    endRemoveRows();
+    last = first - 1;
+  }
+  std::unordered_set<std::string> kept;
+  for (const Row& row : rows_) kept.insert(row.path);
+  // The kept rows are in the namespace's order already: each run of new files goes before the
+  // next kept one.
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < files.size();) {
+    if (kept.count(files[i].path)) {
+      ++i;
+      ++at;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < files.size() && !kept.count(files[end].path)) ++end;
+    const int first = static_cast<int>(std::min(at, rows_.size()));
+    beginInsertRows({}, first, first + static_cast<int>(end - i) - 1);
+    std::vector<Row> added(end - i);
+    for (std::size_t k = i; k < end; ++k) {
+      added[k - i].path = std::move(files[k].path);
+      added[k - i].link = files[k].IsLink();
+    }
+    rows_.insert(rows_.begin() + first, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    endInsertRows();
+    at = static_cast<std::size_t>(first) + (end - i);
+    i = end;
+  }
+  rowByPath_.clear();
+  for (std::size_t row = 0; row < rows_.size(); ++row) rowByPath_.emplace(rows_[row].path, static_cast<int>(row));
 }
 
 void FileListModel::Clear() {

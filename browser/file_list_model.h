@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "browser/shell_icons.h"
@@ -38,6 +39,10 @@ class FileListModel : public QAbstractTableModel {
 
   // Shows these files (the supported images of a folder), replacing every row.
   void ShowFiles(std::vector<ShellItem> files);
+  // The same folder read again, in the namespace's order: rows of files gone are removed and new
+  // files are inserted where the order puts them; the other rows stay, with what is known of
+  // them, and so do the selection and the focus.
+  void UpdateFiles(std::vector<ShellItem> files);
   void Clear();
   std::string PathAt(int row) const;
   void NewLookupRound() { ++round_; }

@@ -10,4 +10,11 @@ void FixedSizeDelegate::SetItemSize(const QSize& size) {
 
 QSize FixedSizeDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return size_; }
 
+void FixedSizeDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (option->decorationPosition == QStyleOptionViewItem::Top) {
+    option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
+  }
+}
+
 }  // namespace kolvane

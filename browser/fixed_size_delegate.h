@@ -1,6 +1,8 @@
 #pragma once
 // Draws items as the style does but gives every item the same size, set by the view's owner, so
-// that laying out a view of thousands of rows asks no item for its text or icon.
+// that laying out a view of thousands of rows asks no item for its text or icon. A label under its
+// picture (Large Icons) starts at the top of its room, right under the picture, even when it takes
+// fewer lines than the room has.
 
 #include <QSize>
 #include <QStyledItemDelegate>
@@ -14,6 +16,9 @@ class FixedSizeDelegate : public QStyledItemDelegate {
 
   void SetItemSize(const QSize& size);
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
   QSize size_;

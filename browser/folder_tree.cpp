@@ -75,15 +75,17 @@ void FolderTree::ShowFolder(const std::string& folder) {
     setCurrentIndex(shown);
     scrollTo(shown);
   }
-  if ((!shown.isValid() || alreadyCurrent || model_->ItemAt(shown) != folder) && listener_) {
-    listener_->OnFolderSelected(folder, ShellNamespace::ParsingName(folder));
-  }
+  if (!shown.isValid() || alreadyCurrent || model_->ItemAt(shown) != folder) Report(folder);
 }
 
 void FolderTree::ReportSelection(const QItemSelection& selected) {
-  if (!listener_ || selected.indexes().isEmpty()) return;
-  const std::string item = model_->ItemAt(selected.indexes().first());
-  listener_->OnFolderSelected(item, ShellNamespace::ParsingName(item));
+  if (selected.indexes().isEmpty()) return;
+  Report(model_->ItemAt(selected.indexes().first()));
+}
+
+void FolderTree::Report(const std::string& item) {
+  model_->SetShownFolder(item);
+  if (listener_) listener_->OnFolderSelected(item, ShellNamespace::ParsingName(item));
 }
 
 }  // namespace kolvane

@@ -1,7 +1,8 @@
 #pragma once
 // The browser's left pane: the folders of the namespace, read as they are opened, never sorted
 // beyond the namespace's own order. A folder that becomes selected is reported to the
-// FolderListener with its item and its parsing name.
+// FolderListener with its item and its parsing name. The folders follow changes on disk (see
+// FolderTreeModel).
 
 #include <QTreeView>
 
@@ -31,6 +32,8 @@ class FolderTree : public QTreeView {
 
  private:
   void ReportSelection(const QItemSelection& selected);
+  // Tells the listener, and the model, which watches the folder shown as well.
+  void Report(const std::string& item);
   QModelIndex DeepestShownAbove(const std::string& folder);
 
   ShellIcons icons_;

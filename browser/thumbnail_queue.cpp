@@ -60,7 +60,9 @@ QImage ThumbnailIcon(const ThumbnailImage& thumbnail, int devicePixels, qreal pi
   icon.fill(Qt::transparent);
   {
     QPainter painter(&icon);
-    painter.drawImage((devicePixels - scaled.width()) / 2, (devicePixels - scaled.height()) / 2, scaled);
+    // Centred across and standing on the bottom edge: in Large Icons a landscape picture then sits
+    // on its name rather than in the middle of its square.
+    painter.drawImage((devicePixels - scaled.width()) / 2, devicePixels - scaled.height(), scaled);
   }
   icon.setDevicePixelRatio(pixelRatio);
   return icon;

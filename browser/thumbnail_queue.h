@@ -95,7 +95,8 @@ class ThumbnailQueue : public QObject {
   std::vector<std::thread> workers_;
 };
 
-// The icon of a thumbnail: scaled to fit `devicePixels` square (never enlarged), centred.
+// The icon of a thumbnail: scaled to fit `devicePixels` square (never enlarged), centred across and
+// standing on the bottom edge.
 QImage ThumbnailIcon(const ThumbnailImage& thumbnail, int devicePixels, qreal pixelRatio);
 
 }  // namespace kolvane

@@ -10,13 +10,12 @@ namespace kolvane {
 namespace {
 
 constexpr int kCheckedDarkening = -100;  // tenths of a percent of lightness
-constexpr ColorRef kGlyphInk = 0x000000;
-
-// A face-coloured image with the ink rectangles in black.
+// A face-coloured image with the ink rectangles in the button text colour (black on a light face).
 DibImage MakeGlyph(int width, int height, ColorRef face, std::initializer_list<DibRect> ink) {
   DibImage glyph = CreateDib24(width, height);
   FillDibRect(glyph, face);
-  for (const DibRect& rect : ink) FillDibRect(glyph, rect, kGlyphInk);
+  const ColorRef inkColour = SystemColourRef(ColourButtonText);
+  for (const DibRect& rect : ink) FillDibRect(glyph, rect, inkColour);
   return glyph;
 }
 

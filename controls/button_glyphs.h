@@ -14,9 +14,9 @@ class ButtonGlyphs {
  public:
   static const ButtonGlyphs& Shared();
 
-  // 9 x 6, face-coloured around a black triangle pointing down.
+  // 9 x 6, face-coloured around a triangle pointing down in the button text colour.
   const DibImage& DropDownArrow() const { return dropDownArrow_; }
-  // 3 x 2 small arrows, black on the face colour. Shared by every arrow button.
+  // 3 x 2 small arrows, in the button text colour on the face colour. Shared by every arrow button.
   std::shared_ptr<const DibImage> SmallDownArrow() const { return smallDownArrow_; }
   std::shared_ptr<const DibImage> SmallUpArrow() const { return smallUpArrow_; }
   // The face of a latched button: the button highlight 10 % darker.

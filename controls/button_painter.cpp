@@ -50,12 +50,13 @@ void DrawCheckedPattern(DibImage& buffer, const DibRect& face) {
   FillDibRect(buffer, Shrunk(face, 2), ButtonGlyphs::Shared().CheckedColour());
 }
 
-// Black, transparent background, the character after "&" underlined and "&&" shown as "&".
+// In the button text colour, so that it stands out under a dark palette too; transparent
+// background, the character after "&" underlined and "&&" shown as "&".
 void DrawCaption(DibImage& buffer, const ButtonPaintState& s, ButtonPoint at) {
   QImage surface = WrapDib(buffer);
   QPainter painter(&surface);
   painter.setFont(s.font);
-  painter.setPen(Qt::black);
+  painter.setPen(FromColorRef(s.colours.text));
   const QRect box(at.x, at.y, s.textSize.width, s.textSize.height);
   painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextDontClip, s.text);
 }
@@ -180,7 +181,7 @@ void SetPixel(DibImage& image, int x, int y, ColorRef colour) {
 
 ButtonColours ButtonColours::Current() {
   return {SystemColourRef(ColourButtonFace), SystemColourRef(ColourButtonShadow),
-          SystemColourRef(ColourButtonHighlight)};
+          SystemColourRef(ColourButtonHighlight), SystemColourRef(ColourButtonText)};
 }
 
 void ComposeButton(DibImage& buffer, const ButtonPaintState& s) {

@@ -16,6 +16,7 @@ struct ButtonColours {
   ColorRef face = 0;
   ColorRef shadow = 0;
   ColorRef highlight = 0;
+  ColorRef text = 0;  // the caption
 
   static ButtonColours Current();  // the system's button colours now
 };

@@ -120,6 +120,9 @@ class ImageButton : public QPushButton {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The keys of a split button open the drop-down menu: Alt+Down, Down, F4, the Menu key and
+  // Shift+F10; the menu then takes the keys, so Escape closes only the menu.
+  void keyPressEvent(QKeyEvent* event) override;
   // A click never changes the latch by itself: IBS_TOGGLE flips it on mouse clicks, IBS_CHECK only
   // follows setChecked.
   void nextCheckState() override {}

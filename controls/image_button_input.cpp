@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -28,6 +29,17 @@ constexpr int kFadeStepMs = 30;
 constexpr int kRepeatDelayMs = 250;
 constexpr int kFallbackRepeatIntervalMs = 250;
 constexpr int kMillisecondsPerSecond = 1000;
+
+bool OpensDropDown(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  switch (event.key()) {
+    case Qt::Key_Down: return modifiers == Qt::NoModifier || modifiers == Qt::AltModifier;
+    case Qt::Key_F4:
+    case Qt::Key_Menu: return modifiers == Qt::NoModifier;
+    case Qt::Key_F10: return modifiers == Qt::ShiftModifier;
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -239,6 +251,17 @@ void ImageButton::OnDropDown() {
   menuOpen_ = true;
   menu_->popup(MenuPosition());
   if (!menu_->isVisible()) MenuClosed();  // an empty menu does not open
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event) {
+  if (!menu_ || !HasFlag(IBS_DROPDOWN) || !OpensDropDown(*event)) {
+    QPushButton::keyPressEvent(event);
+    return;
+  }
+  SetHoverAndPressed(ButtonPartDropDown, ButtonPartDropDown);
+  OnDropDown();
+  // Opened from the keyboard, the menu starts on its first item, ready for the arrows and Enter.
+  if (menu_ && menu_->isVisible() && !menu_->actions().isEmpty()) menu_->setActiveAction(menu_->actions().first());
 }
 
 // Under the button: right-aligned with its right edge, or with IBS_MENULEFT from one pixel left of

@@ -1,7 +1,9 @@
 #include "controls/window_helpers.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace kolvane {
@@ -40,6 +42,15 @@ bool CentreWindow(QWidget* window, const QWidget* reference) {
   if (QPoint(x, y) == window->frameGeometry().topLeft()) return false;
   window->move(x, y);
   return true;
+}
+
+void CentreOnFirstShow(QWidget* window, const QWidget* reference) {
+  CentreWindow(window, reference);
+  const bool overScreen = reference == nullptr;
+  QTimer::singleShot(0, window, [window, overScreen, ref = QPointer<const QWidget>(reference)] {
+    if (!window->isVisible() || (!overScreen && !ref)) return;
+    CentreWindow(window, ref.data());
+  });
 }
 
 }  // namespace kolvane

@@ -9,4 +9,9 @@ namespace kolvane {
 // to the right or bottom ends at that edge. The size is not changed. Returns whether it moved.
 bool CentreWindow(QWidget* window, const QWidget* reference = nullptr);
 
+// For a window's first show event: centres it now, and again once the events of the show have been
+// handled, by when the window has its final size and frame and the window manager has placed it
+// where it likes (some place a dialog by its own rules, whatever position the program gave).
+void CentreOnFirstShow(QWidget* window, const QWidget* reference = nullptr);
+
 }  // namespace kolvane

@@ -131,6 +131,14 @@ class AskWhenReachedPolicy : public RunPolicy {
   bool failed_ = false;
 };
 
+std::vector<std::string> SelectedPaths(const SelectedFiles& selection) {
+  std::vector<std::string> paths;
+  const std::size_t count = selection.Count();
+  paths.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) paths.push_back(selection.PathAt(i));
+  return paths;
+}
+
 }  // namespace
 
 ConversionRun::ConversionRun(const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
@@ -156,19 +164,16 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
   std::string folder;
   if (!SettleOutputFolder(browsedFolder, folder)) return false;
 
-  std::size_t count = 0;
-  std::function<std::string(std::size_t)> inputAt;
+  // The whole list is taken first: browsing during the run, which replaces the file list, and
+  // files written during the run change nothing of it.
   std::vector<std::string> files;
   if (scope == ConvertScope::ConvertSelection) {
-    // The selection is read one by one when the run comes to each file.
-    count = selection ? selection->Count() : 0;
-    inputAt = [selection](std::size_t i) { return selection->PathAt(i); };
+    if (selection) files = SelectedPaths(*selection);
   } else {
-    // The whole list is built first: files written during the run are not picked up.
     EnumerateImages(browsedFolder, scope == ConvertScope::ConvertAllRecursively, files);
-    count = files.size();
-    inputAt = [&files](std::size_t i) { return files[i]; };
   }
+  const std::size_t count = files.size();
+  const std::function<std::string(std::size_t)> inputAt = [&files](std::size_t i) { return files[i]; };
   observer_.SetFileCount(count);
   if (count == 0) return true;
 

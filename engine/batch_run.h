@@ -18,7 +18,7 @@ namespace kolvane {
 
 enum class ConvertScope { ConvertSelection, ConvertAll, ConvertAllRecursively };
 
-// The selected files of the file list, read one by one when the run comes to them.
+// The selected files of the file list, all read when the run starts.
 class SelectedFiles {
  public:
   virtual ~SelectedFiles() = default;

@@ -45,6 +45,10 @@ class RunOutcomes {
   std::uint64_t CountOf(Kind kind) const;
   // Files of the run's list that it never came to (it was cancelled or ended by an error).
   std::uint64_t NotReachedCount() const;
+  // Whether the end of the run is worth telling: files were left out or converted from damaged
+  // files, or the run was stopped before its end after converting some (the user then learns how
+  // far it got).
+  bool WorthASummary() const { return !AllConvertedSound() || (converted_ > 0 && NotReachedCount() > 0); }
 
  private:
   std::uint64_t fileCount_ = 0;

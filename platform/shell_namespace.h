@@ -62,6 +62,9 @@ class ShellNamespace {
   std::string DisplayName(const std::string& item) const;
   // The parsing name: the absolute path ("" for the root).
   static std::string ParsingName(const std::string& item) { return item; }
+  // The file-system folder whose changes change the item's contents: the desktop folder for the
+  // root (its files and sub-folders; the places beside them seldom change), else the item itself.
+  std::string ContentsFolder(const std::string& item) const { return item.empty() ? places_.desktop : item; }
 
   // The attributes of `wanted` that the item has. ShellHasSubFolders reads the folder until it
   // meets its first visible sub-folder; ShellReadOnly asks the file system for write access.

@@ -80,6 +80,7 @@ inline constexpr int kProgressFrom = 1061;
 inline constexpr int kProgressTo = 1062;
 inline constexpr int kProgressBar = 1063;
 inline constexpr int kProgressCancel = 1064;
+inline constexpr int kProgressCount = 1065;  // "8 of 30"
 
 // Overwrite dialog (159): its buttons end it with their ids.
 inline constexpr int kOverwriteYes = 1;

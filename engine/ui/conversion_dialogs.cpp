@@ -1,11 +1,13 @@
 #include "engine/ui/conversion_dialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QWidget>
 
 #include "engine/ui/overwrite_dialog.h"
 #include "engine/ui/run_summary_dialog.h"
+#include "platform/ui/byte_text.h"
 #include "platform/ui/desktop_services.h"
 
 namespace kolvane {
@@ -84,7 +86,15 @@ void ConversionDialogs::FileDamaged(const std::string& input, const std::string&
   outcomes_.Damaged(input, reason);
 }
 
-void ConversionDialogs::ExploreFolder(const std::string& folder) { Desktop().Explore(folder); }
+void ConversionDialogs::ExploreFolder(const std::string& folder) {
+  if (Desktop().Explore(folder)) return;
+  const QString text =
+      QCoreApplication::translate("kolvane::ConversionDialogs",
+                                  "The output folder %1 cannot be shown: this desktop has no program that opens "
+                                  "folders.")
+          .arg(FromBytes(folder));
+  QMessageBox::warning(mainWindow_, kCaption, text);
+}
 
 QWidget* ConversionDialogs::RunWindow() const {
   if (progress_ && progress_->isVisible()) return progress_.data();

@@ -36,6 +36,7 @@ ProgressDialog::ProgressDialog(QWidget* owner)
   bar_ = controls_.Get<QProgressBar>(ids::kProgressBar);
   from_ = controls_.Get<QLabel>(ids::kProgressFrom);
   to_ = controls_.Get<QLabel>(ids::kProgressTo);
+  countLabel_ = controls_.Get<QLabel>(ids::kProgressCount);
   // File names are shown as they are, never read as markup.
   from_->setTextFormat(Qt::PlainText);
   to_->setTextFormat(Qt::PlainText);
@@ -48,6 +49,8 @@ ProgressDialog::ProgressDialog(QWidget* owner)
 void ProgressDialog::SetFileCount(std::uint64_t count) {
   count_ = count;
   position_ = 0;
+  fileCount_ = count;
+  filesShown_ = 0;
   UpdateBar();
 }
 
@@ -61,6 +64,10 @@ bool ProgressDialog::ShowFile(const std::string& from, const std::string& to) {
   ShowPathInLabel(from_, from);
   ShowPathInLabel(to_, to);
   StepBar();
+  ++filesShown_;
+  if (countLabel_ && fileCount_ && filesShown_ <= *fileCount_) {
+    countLabel_->setText(tr("%1 of %2").arg(filesShown_).arg(*fileCount_));
+  }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   return keepGoing_;
 }

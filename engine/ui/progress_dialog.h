@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/ui/dialog_builder.h"
@@ -33,8 +34,9 @@ class ProgressDialog : public QDialog {
   void SetFileCount(std::uint64_t count);
   // Shows the window (normal size, in front, active); the run does this for every file.
   void ShowAndActivate();
-  // Shows the two paths, fitted to their labels, advances the bar by one, handles the waiting
-  // events (where a click on Cancel is seen) and returns KeepGoing.
+  // Shows the two paths, fitted to their labels, advances the bar by one, says how far the run is
+  // ("8 of 30") once the count is known, handles the waiting events (where a click on Cancel is
+  // seen) and returns KeepGoing.
   bool ShowFile(const std::string& from, const std::string& to);
 
   QWidget* Control(int id) const { return controls_.Control(id); }
@@ -57,11 +59,14 @@ class ProgressDialog : public QDialog {
   QProgressBar* bar_ = nullptr;
   QLabel* from_ = nullptr;
   QLabel* to_ = nullptr;
+  QLabel* countLabel_ = nullptr;
   bool keepGoing_ = true;
   bool centred_ = false;
   // The bar's range and position in files; the widget shows them scaled into its int range.
   std::uint64_t count_ = 100;  // the range a new bar has before SetFileCount
   std::uint64_t position_ = 0;
+  std::optional<std::uint64_t> fileCount_;  // the run's files, once told
+  std::uint64_t filesShown_ = 0;
 };
 
 }  // namespace kolvane

@@ -107,7 +107,7 @@ RunSummaryDialog::RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner)
 }
 
 RunSummaryDialog* RunSummaryDialog::ShowIfNeeded(const RunOutcomes& outcomes, QWidget* owner) {
-  if (outcomes.AllConvertedSound()) return nullptr;
+  if (!outcomes.WorthASummary()) return nullptr;
   auto* dialog = new RunSummaryDialog(outcomes, owner);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->show();

@@ -1,7 +1,7 @@
 #pragma once
 // The window that ends a run which did not convert every file, or converted damaged ones: each
 // such file, what happened to it and why, and the run's counts. A run that converted every file
-// from a sound file shows nothing.
+// from a sound file shows nothing, nor does one cancelled before it converted anything.
 
 #include <QDialog>
 
@@ -18,8 +18,7 @@ class RunSummaryDialog : public QDialog {
  public:
   RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner);
 
-  // Opens the window (modeless, deleted when closed) when `outcomes` left files out or converted
-  // damaged ones; else nothing.
+  // Opens the window (modeless, deleted when closed) when `outcomes` is worth a summary; else nothing.
   static RunSummaryDialog* ShowIfNeeded(const RunOutcomes& outcomes, QWidget* owner);
 
   QTreeWidget* Files() const { return files_; }

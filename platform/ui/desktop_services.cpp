@@ -11,7 +11,7 @@ namespace {
 
 class SystemDesktopServices : public DesktopServices {
  public:
-  void Explore(const std::string& folder) override { QDesktopServices::openUrl(FileUrl(folder)); }
+  bool Explore(const std::string& folder) override { return QDesktopServices::openUrl(FileUrl(folder)); }
   void Open(const QString& address) override { QDesktopServices::openUrl(QUrl(address)); }
 };
 

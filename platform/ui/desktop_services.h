@@ -11,8 +11,9 @@ namespace kolvane {
 class DesktopServices {
  public:
   virtual ~DesktopServices() = default;
-  // Shows a folder, given by the bytes of its path, in the file manager.
-  virtual void Explore(const std::string& folder) = 0;
+  // Shows a folder, given by the bytes of its path, in the file manager. False when the desktop
+  // has no program that shows folders, or it could not be started.
+  virtual bool Explore(const std::string& folder) = 0;
   // Opens an address (web page, "mailto:") in its program.
   virtual void Open(const QString& address) = 0;
 };

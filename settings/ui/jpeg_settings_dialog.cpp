@@ -67,6 +67,13 @@ JpegSettingsDialog::JpegSettingsDialog(std::filesystem::path settingsPath, JpegP
   LoadJpegSettings(settingsPath_);
 }
 
+void JpegSettingsDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (centred_) return;
+  centred_ = true;
+  CentreOnFirstShow(this, parentWidget());
+}
+
 // Destroying a shown dialog takes the focus from a box, whose correction must not reach this
 // half-destroyed dialog.
 JpegSettingsDialog::~JpegSettingsDialog() { qualityBox_->disconnect(this); }

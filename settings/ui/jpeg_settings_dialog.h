@@ -42,6 +42,8 @@ class JpegSettingsDialog : public QDialog {
  protected:
   // The close box does what "&Cancel" does.
   void closeEvent(QCloseEvent* event) override;
+  // Centred again once shown, when its frame is known and the window manager has placed it.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void SetUpControls();
@@ -60,6 +62,7 @@ class JpegSettingsDialog : public QDialog {
   QLineEdit* smoothingBox_ = nullptr;
   QCheckBox* huffmanCheck_ = nullptr;
   bool syncing_ = false;  // set while the slider and the quality box are brought in step
+  bool centred_ = false;  // on the first show
 };
 
 }  // namespace kolvane

@@ -20,6 +20,7 @@
 #include "controls/link_label.h"
 #include "support/recording_desktop.h"
 #include "res/resource_ids.h"
+#include "support/gui_wait.h"
 #include "support/modal_script.h"
 
 namespace kolvane {
@@ -194,6 +195,16 @@ TEST_F(HelpAboutTest, AboutBoxIsCentredOnItsOwner) {
   box.show();
   const QPoint offset = box.frameGeometry().center() - owner.frameGeometry().center();
   EXPECT_LE(offset.manhattanLength(), 1);
+}
+
+// A window manager may place a new dialog by its own rules when it first shows it (one put the
+// box's centre on the owner's corner): the box is centred again once shown.
+TEST_F(HelpAboutTest, AboutBoxIsCentredOnItsOwnerWhereverTheWindowManagerPutIt) {
+  AboutBox box(&owner);
+  box.show();
+  box.move(owner.frameGeometry().topLeft() - QPoint(box.width() / 2, box.height() / 2));
+  auto offset = [&] { return (box.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(); };
+  EXPECT_EVENTUALLY(offset() <= 1);
 }
 
 // Escape leaves the box open; OK closes it, and so does a close request (the box offers no close

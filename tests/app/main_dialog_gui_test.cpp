@@ -11,12 +11,17 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QMenu>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <functional>
 
 #include "app/main_dialog.h"
 #include "app/preview_presenter.h"
+#include "browser/file_list.h"
+#include "browser/folder_tree.h"
+#include "controls/image_button.h"
 #include "engine/file_converter.h"
 #include "platform/config_paths.h"
 #include "support/recording_desktop.h"
@@ -36,8 +41,12 @@ class ScriptedPrompts : public UserPrompts {
  public:
   std::optional<std::string> file, folder;
   std::optional<ColorRef> colour;
+  std::vector<std::string> folderChooserStarts;  // the folder each output folder chooser was given
   std::optional<std::string> ChooseSettingsFile(QWidget*, bool) override { return file; }
-  std::optional<std::string> ChooseOutputFolder(QWidget*) override { return folder; }
+  std::optional<std::string> ChooseOutputFolder(QWidget*, const std::string& shown) override {
+    folderChooserStarts.push_back(shown);
+    return folder;
+  }
   std::optional<ColorRef> ChooseColour(QWidget*, ColorRef) override { return colour; }
 };
 
@@ -792,6 +801,152 @@ TEST_F(MainDialogTest, SettingsAreWrittenShortlyAfterTheyChange) {
   EXPECT_EQ(written.FileNames.Prefix, "web_");
   EXPECT_EQ(written.Image.Hue, 80);
   EXPECT_EQ(written, w->CurrentSettings());
+}
+
+// A run's files are taken when it starts: browsing to another folder during a "Convert Selection"
+// run, which replaces the list, changes nothing of it.
+TEST_F(MainDialogTest, BrowsingDuringASelectionRunConvertsEverySelectedFile) {
+  constexpr int kFiles = 24;
+  std::vector<std::string> selected;
+  for (int i = 1; i <= kFiles; ++i) selected.push_back(Image("in/" + std::to_string(i) + ".png", 16, 16));
+  const std::string elsewhere = Image("elsewhere/other.png", 16, 16);
+  fs::create_directories(dir / "out");
+  test::WriteText(dir / "out" / "1.jpg", "old");  // the run waits at its question about the first file
+  auto w = Open();
+  w->show();
+  w->OpenPaths(selected);
+  ASSERT_EQ(qobject_cast<FileList*>(w->Control(ids::kFileList))->Count(), std::size_t{kFiles});
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  ModalScript script;
+  script.Then([&](QWidget* question) {
+    w->findChild<FolderTree*>()->ShowFolder((dir / "elsewhere").string());
+    ModalScript::ClickId(ids::kOverwriteYes)(question);
+  });
+  w->OnConvertCommand(ids::kCommandConvertSelection);
+  ASSERT_EQ(script.Remaining(), 0u);
+  EXPECT_EQ(w->CurrentFolderPath(), (dir / "elsewhere").string());
+  EXPECT_EQ(test::FileNamesIn(dir / "out").size(), std::size_t{kFiles});
+  for (int i = 1; i <= kFiles; ++i) {
+    const fs::path output = dir / "out" / (std::to_string(i) + ".jpg");
+    EXPECT_TRUE(fs::exists(output) && test::ReadText(output) != "old") << i;
+  }
+}
+
+// The Convert button's menu opens from the keyboard as a split button's does, and Escape then
+// closes the menu only; its items have mnemonics of their own.
+TEST_F(MainDialogTest, TheConvertMenuOpensFromTheKeyboard) {
+  auto w = Open();
+  w->show();
+  auto* convert = qobject_cast<ImageButton*>(w->Control(ids::kConvertButton));
+  ASSERT_NE(convert, nullptr);
+  QMenu* menu = convert->DropDownMenu();
+  ASSERT_NE(menu, nullptr);
+  QStringList mnemonics;
+  for (QAction* action : menu->actions()) mnemonics << QKeySequence::mnemonic(action->text()).toString();
+  EXPECT_EQ(mnemonics, (QStringList{"Alt+S", "Alt+A", "Alt+R"}));
+  EXPECT_EQ(convert->text(), "Convert Selection");
+
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+              {"F4", Qt::Key_F4, Qt::NoModifier},
+              {"the Menu key", Qt::Key_Menu, Qt::NoModifier},
+              {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier},
+              {"Down", Qt::Key_Down, Qt::NoModifier}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    convert->setFocus();
+    QTest::keyClick(convert, k.key, k.modifiers);
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->activeAction(), menu->actions().value(0));
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : menu, Qt::Key_Escape);
+    EXPECT_EVENTUALLY(!menu->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(w->result(), MainDialog::kExitCode);
+  }
+}
+
+// The desktop has no program that shows folders: "Explore files" says so instead of failing unseen.
+TEST_F(MainDialogTest, ExploreFilesWithoutAFolderOpenerSaysSo) {
+  Image("in/a.png");
+  fs::create_directories(dir / "out");
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  Click(*w, ids::kExploreFilesCheck);
+  desktop.noFolderOpener = true;
+  ModalScript script;
+  script.Then(ModalScript::Answer(QMessageBox::Ok));
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  EXPECT_TRUE(fs::exists(dir / "out" / "a.jpg"));
+  EXPECT_EQ(desktop.explored, std::vector<std::string>{(dir / "out").string()});
+  ASSERT_EQ(script.seen().size(), 1u);
+  EXPECT_TRUE(script.seen()[0].text.contains("cannot be shown")) << script.seen()[0].text.toStdString();
+  EXPECT_TRUE(script.seen()[0].text.contains(QString::fromStdString((dir / "out").string())));
+}
+
+// The chooser starts in the folder the box names, a relative name taken in the browsed folder.
+TEST_F(MainDialogTest, TheOutputFolderChooserStartsAtTheFolderInTheBox) {
+  fs::create_directories(dir / "in" / "web");
+  auto w = Open();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, "web");
+  Click(*w, ids::kFolderChooser);
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  Click(*w, ids::kFolderChooser);
+  EXPECT_EQ(prompts.folderChooserStarts,
+            (std::vector<std::string>{(dir / "in" / "web").string(), (dir / "out").string()}));
+}
+
+// Whether the folder tree holds `folder` among the sub-folders of `parent`.
+bool TreeHolds(FolderTree& tree, const fs::path& parent, const fs::path& folder) {
+  FolderTreeModel& model = tree.Model();
+  std::vector<QModelIndex> pending{QModelIndex()};
+  while (!pending.empty()) {
+    const QModelIndex index = pending.back();
+    pending.pop_back();
+    const bool isParent = index.isValid() && model.ItemAt(index) == parent.string();
+    for (int row = 0; row < model.rowCount(index); ++row) {
+      const QModelIndex child = model.index(row, 0, index);
+      if (isParent && model.ItemAt(child) == folder.string()) return true;
+      pending.push_back(child);
+    }
+  }
+  return false;
+}
+
+// Folders and pictures made on disk appear in the tree and the list without a restart, the selection
+// kept; F5 reads them at once.
+TEST_F(MainDialogTest, TheBrowserFollowsChangesOnDiskAndF5ReadsThemAtOnce) {
+  const std::string a = Image("in/a.png");
+  fs::create_directories(dir / "in" / "first");
+  auto w = Open();
+  w->show();
+  auto* tree = w->findChild<FolderTree*>();
+  tree->ShowFolder((dir / "in" / "first").string());  // opens the folder in the tree
+  w->OpenPaths({a});
+  auto* list = qobject_cast<FileList*>(w->Control(ids::kFileList));
+  ASSERT_EQ(list->Count(), 1u);
+  ASSERT_TRUE(TreeHolds(*tree, dir / "in", dir / "in" / "first"));
+
+  fs::create_directories(dir / "in" / "made on disk");
+  Image("in/b.png");
+  EXPECT_EVENTUALLY(TreeHolds(*tree, dir / "in", dir / "in" / "made on disk"));
+  EXPECT_EVENTUALLY_EQ(list->Model().rowCount(), 2);
+  EXPECT_EQ(list->Count(), 1u);
+  EXPECT_EQ(list->PathAt(0), a);
+  EXPECT_EQ(w->CurrentFilePath(), a);
+
+  fs::remove(dir / "in" / "b.png");
+  fs::remove_all(dir / "in" / "first");
+  fs::create_directories(dir / "in" / "pressed F5");
+  QTest::keyClick(list->CurrentView(), Qt::Key_F5);
+  EXPECT_TRUE(TreeHolds(*tree, dir / "in", dir / "in" / "pressed F5"));
+  EXPECT_FALSE(TreeHolds(*tree, dir / "in", dir / "in" / "first"));
+  EXPECT_EQ(list->Model().rowCount(), 1);
+  EXPECT_EQ(list->PathAt(0), a);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ using test::ModalScript;
 class NoPrompts : public UserPrompts {
  public:
   std::optional<std::string> ChooseSettingsFile(QWidget*, bool) override { return {}; }
-  std::optional<std::string> ChooseOutputFolder(QWidget*) override { return {}; }
+  std::optional<std::string> ChooseOutputFolder(QWidget*, const std::string&) override { return {}; }
   std::optional<ColorRef> ChooseColour(QWidget*, ColorRef) override { return {}; }
 };
 

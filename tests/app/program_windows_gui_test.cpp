@@ -160,5 +160,22 @@ TEST(OutputFolderDialog, StartsWithNothingChosenAndShowsTheChosenPath) {
   EXPECT_EQ(status->text(), folder + "/web pictures");
 }
 
+TEST(OutputFolderDialog, StartsInTheFolderGivenWhenItExists) {
+  test::TempDir dir;
+  fs::create_directories(dir.path() / "web");
+  const struct {
+    std::string start;
+    QString opens;
+  } cases[] = {
+      {(dir.path() / "web").string(), QString::fromStdString((dir.path() / "web").string())},
+      {(dir.path() / "not made yet").string(), QDir::homePath()},
+      {"", QDir::homePath()},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<QFileDialog> dialog = MakeOutputFolderDialog(nullptr, c.start);
+    EXPECT_EQ(dialog->directory().absolutePath(), c.opens) << c.start;
+  }
+}
+
 }  // namespace
 }  // namespace kolvane

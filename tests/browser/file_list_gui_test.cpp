@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QLocale>
 #include <QScrollBar>
@@ -249,6 +250,29 @@ TEST_F(FileListTest, TheSelectionIsReadInListOrderWhateverTheView) {
   EXPECT_EQ(list.Count(), 0u);
 }
 
+// Page Down and Page Up move by the rows the pane shows, in every view, also when it shows less than
+// two rows of large icons.
+TEST_F(FileListTest, PageKeysMoveAPageInEveryView) {
+  for (int i = 0; i < 300; ++i) File("many/" + std::to_string(1000 + i) + ".png");
+  Show("many");
+  list.resize(500, 200);
+  for (int view : {ids::kViewDetails, ids::kViewList, ids::kViewSmallIcons, ids::kViewLargeIcons}) {
+    list.SetView(view);
+    QAbstractItemView* shown = list.CurrentView();
+    shown->setFocus();
+    list.Selection()->setCurrentIndex(Model().index(0, 0), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(shown, Qt::Key_PageDown);
+    const int onePage = shown->currentIndex().row();
+    EXPECT_GT(onePage, 0) << view;
+    QTest::keyClick(shown, Qt::Key_PageDown);
+    const int twoPages = shown->currentIndex().row();
+    EXPECT_GT(twoPages, onePage) << view;
+    QTest::keyClick(shown, Qt::Key_PageUp);
+    EXPECT_LT(shown->currentIndex().row(), twoPages) << view;
+    EXPECT_TRUE(shown->viewport()->rect().intersects(shown->visualRect(shown->currentIndex()))) << view;
+  }
+}
+
 TEST_F(FileListTest, EachViewButtonChoosesItsLayout) {
   const struct {
     int button, shown;
@@ -309,6 +333,34 @@ TEST_F(FileListTest, IconViewsShowThumbnailsAndUnreadablePicturesKeepTheirIcons)
   EXPECT_FALSE(Model().HasThumbnail(0));
   list.SetView(ids::kViewSmallIcons);
   EXPECT_EVENTUALLY(Model().HasThumbnail(0));
+}
+
+// In Large Icons a landscape thumbnail stands on its label, not in the middle of its square room.
+TEST_F(FileListTest, ALandscapeThumbnailStandsOnItsLabel) {
+  fs::create_directories(dir / "pics");
+  test::WriteImage(Magick::Image(Magick::Geometry(300, 150), Magick::Color("red")), dir / "pics/wide.png");
+  Show("pics");
+  list.SetView(ids::kViewLargeIcons);
+  ASSERT_EVENTUALLY(Model().HasThumbnail(0));
+  QListView& view = list.Icons();
+  const QImage shot = view.viewport()->grab(view.visualRect(Model().index(0, 0))).toImage();
+  auto red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+  auto ink = [](QColor c) { return c.lightness() < 100; };
+  auto rowHas = [&](int y, auto test) {
+    for (int x = 0; x < shot.width(); ++x) {
+      if (test(shot.pixelColor(x, y))) return true;
+    }
+    return false;
+  };
+  int pictureBottom = -1;
+  for (int y = 0; y < shot.height(); ++y) {
+    if (rowHas(y, red)) pictureBottom = y;
+  }
+  ASSERT_GE(pictureBottom, 0);
+  int labelTop = pictureBottom + 1;
+  while (labelTop < shot.height() && !rowHas(labelTop, ink)) ++labelTop;
+  ASSERT_LT(labelTop, shot.height());
+  EXPECT_LE(labelTop - pictureBottom, 8);
 }
 
 }  // namespace

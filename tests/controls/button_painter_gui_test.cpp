@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPalette>
+
 #include <vector>
 
 #include "controls/bitmap_effects.h"
@@ -98,6 +102,37 @@ TEST(ButtonPainter, EmbossMarksEveryPixelThatIsNotTheFace) {
   EXPECT_EQ(PixelAt(embossed, 2, 2), c.highlight);
   EXPECT_EQ(PixelAt(embossed, 0, 0), c.face);
   EXPECT_EQ(PixelAt(embossed, 3, 2), c.face);
+}
+
+// Under a dark palette a black caption would not be read on the dark face.
+TEST(ButtonPainter, TheCaptionTakesThePalettesButtonText) {
+  const QPalette saved = QApplication::palette();
+  QPalette dark = saved;
+  dark.setColor(QPalette::Button, QColor(45, 45, 48));
+  dark.setColor(QPalette::ButtonText, QColor(230, 230, 120));
+  QApplication::setPalette(dark);
+  const ButtonColours c = ButtonColours::Current();
+  QApplication::setPalette(saved);
+  ASSERT_EQ(c.text, MakeColorRef(230, 230, 120));
+
+  ButtonPaintState state;
+  state.flags = IBS_TEXT;
+  state.text = QStringLiteral("&Convert");
+  const QSize measured = QFontMetrics(state.font).size(Qt::TextShowMnemonic, state.text);
+  state.textSize = {measured.width(), measured.height()};
+  state.colours = c;
+  DibImage buffer = CreateDib24(measured.width() + 20, measured.height() + 10);
+  ComposeButton(buffer, state);
+  int inked = 0, darkerThanFace = 0;
+  for (int y = 0; y < buffer.Height(); ++y) {
+    for (int x = 0; x < buffer.Width(); ++x) {
+      const ColorRef pixel = PixelAt(buffer, x, y);
+      inked += pixel == c.text;
+      darkerThanFace += RgbToHls(pixel).lightness < RgbToHls(c.face).lightness;
+    }
+  }
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(darkerThanFace, 0);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ class UserAtDialogs : public ConversionDialogs {
 
   struct Shown {
     QString from, to, fromTip, toTip;
+    QString count;  // "2 of 3"
     int value = 0, maximum = 0;
     bool visible = false;
   };
@@ -111,8 +112,9 @@ class UserAtDialogs : public ConversionDialogs {
     const auto* bar = static_cast<QProgressBar*>(window->Control(ids::kProgressBar));
     const auto* fromLabel = static_cast<QLabel*>(window->Control(ids::kProgressFrom));
     const auto* toLabel = static_cast<QLabel*>(window->Control(ids::kProgressTo));
-    shown.push_back({fromLabel->text(), toLabel->text(), fromLabel->toolTip(), toLabel->toolTip(), bar->value(),
-                     bar->maximum(), window->isVisible()});
+    const auto* countLabel = static_cast<QLabel*>(window->Control(ids::kProgressCount));
+    shown.push_back({fromLabel->text(), toLabel->text(), fromLabel->toolTip(), toLabel->toolTip(),
+                     countLabel ? countLabel->text() : QString(), bar->value(), bar->maximum(), window->isVisible()});
     // Posted now, so it is handled by the events the next file's ShowFile handles.
     if (static_cast<int>(shown.size()) == cancelWhileConverting) {
       QTimer::singleShot(0, [this, window, act = actWhileConverting] {
@@ -223,6 +225,7 @@ TEST(ConversionDialogs, ProgressWindowFollowsEachFileAndGoesWithTheRun) {
       const UserAtDialogs::Shown& shown = dialogs.shown[i];
       EXPECT_EQ(shown.value, i + 1);
       EXPECT_EQ(shown.maximum, 3);
+      EXPECT_EQ(shown.count, QString("%1 of 3").arg(i + 1));
       EXPECT_TRUE(shown.visible);
       const std::string input = scene.Input(i + 1).string(), output = scene.Output(i + 1).string();
       EXPECT_EQ(shown.fromTip.toStdString(), input);
@@ -450,8 +453,8 @@ TEST(ConversionDialogs, ARunThatConvertedADamagedFileEndsWithItsName) {
   EXPECT_EQ(summary->Counts()->text().toStdString(), "Converted: 2    Damaged: 1");
 }
 
-// Each file left out is listed with what happened and why; a run that converted every file it
-// came to says nothing, even when it was cancelled.
+// Each file left out is listed with what happened and why; a run that converted every file says
+// nothing.
 TEST(ConversionDialogs, ARunThatLeftFilesOutEndsWithTheirList) {
   ConversionScene scene(4);
   WriteText(scene.Input(2), "not a picture");
@@ -478,13 +481,46 @@ TEST(ConversionDialogs, ARunThatLeftFilesOutEndsWithTheirList) {
   {
     UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
     dialogs.actions = {ClickOverwrite(OverwriteDialog::kYesToAllButton)};
-    dialogs.cancelWhileConverting = 1;
-    dialogs.actWhileConverting = [](QWidget* progress) {
-      QTest::mouseClick(static_cast<ProgressDialog*>(progress)->Control(ids::kProgressCancel), Qt::LeftButton);
-    };
     EXPECT_TRUE(scene.Run(dialogs));
   }
   EXPECT_EQ(TakeRunSummary(), nullptr);
+}
+
+// Cancelled, by the progress window or at a question, a run that converted or failed anything ends
+// with its summary, so the user learns how far it got; one that converted nothing says nothing.
+TEST(ConversionDialogs, ACancelledRunEndsWithItsSummaryWhenItDidSomething) {
+  const ModalAction clickCancel = [](QWidget* progress) {
+    QTest::mouseClick(static_cast<ProgressDialog*>(progress)->Control(ids::kProgressCancel), Qt::LeftButton);
+  };
+  struct Case {
+    const char* name;
+    int oldOutput;               // asked about, answered Cancel; 0 = none
+    int cancelWhileConverting;   // in the progress window; 0 = never
+    const char* counts;          // nullptr: no summary
+  } cases[] = {
+      {"progress window, during file 1", 0, 1, "Converted: 2    Not reached: 2"},
+      {"question at file 2", 2, 0, "Converted: 1    Not reached: 3"},
+      {"question at file 1", 1, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConversionScene scene(4);
+    if (c.oldOutput) scene.OldOutput(c.oldOutput);
+    {
+      UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+      if (c.oldOutput) dialogs.actions = {ClickOverwrite(OverwriteDialog::kCancelButton)};
+      dialogs.cancelWhileConverting = c.cancelWhileConverting;
+      dialogs.actWhileConverting = clickCancel;
+      EXPECT_TRUE(scene.Run(dialogs));
+    }
+    const std::unique_ptr<RunSummaryDialog> summary = TakeRunSummary();
+    if (!c.counts) {
+      EXPECT_EQ(summary, nullptr);
+      continue;
+    }
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->Counts()->text().toStdString(), c.counts);
+  }
 }
 
 TEST(ConversionDialogs, RefusedNamingIsShownAndNothingConverted) {

@@ -17,6 +17,7 @@
 
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
+#include "support/gui_wait.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -197,6 +198,13 @@ TEST_F(JpegSettingsDialogTest, OpensCentredOverItsOwner) {
   JpegSettingsDialog dialog(path_, parameters_, &owner);
   const QPoint offset = dialog.frameGeometry().center() - owner.frameGeometry().center();
   EXPECT_LE(offset.manhattanLength(), 2);
+  // Shown, and placed elsewhere by a window manager at its first show, it is centred again.
+  dialog.show();
+  dialog.move(owner.frameGeometry().topLeft() - QPoint(dialog.width() / 2, dialog.height() / 2));
+  auto offsetNow = [&] {
+    return (dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength();
+  };
+  EXPECT_EVENTUALLY(offsetNow() <= 2);
 }
 
 }  // namespace

@@ -17,10 +17,14 @@ class RecordingDesktop : public DesktopServices {
   RecordingDesktop(const RecordingDesktop&) = delete;
   RecordingDesktop& operator=(const RecordingDesktop&) = delete;
 
-  void Explore(const std::string& folder) override { explored.push_back(folder); }
+  bool Explore(const std::string& folder) override {
+    explored.push_back(folder);
+    return !noFolderOpener;
+  }
   void Open(const QString& address) override { opened << address; }
 
   std::vector<std::string> explored;  // paths in bytes
+  bool noFolderOpener = false;        // Explore fails, as on a desktop with no file manager
   QStringList opened;
 };
 
