@@ -28,6 +28,7 @@ QString Tr(const char* text) { return RunSummaryDialog::tr(text); }
 
 QString Headline(const RunOutcomes& outcomes) {
   if (!outcomes.AllConverted()) return Tr("Not every file was converted.");
+  if (outcomes.NotReachedCount() > 0) return Tr("The conversion was stopped before it came to every file.");
   return Tr("Every file was converted, but some files are damaged: their pictures may be incomplete.");
 }
 
@@ -65,12 +66,14 @@ void AddRow(QTreeWidget* files, const std::string& file, const QString& whatHapp
 }  // namespace
 
 RunSummaryDialog::RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner)
-    : QDialog(owner), files_(new QTreeWidget(this)), counts_(new QLabel(CountsText(outcomes), this)) {
+    : QDialog(owner),
+      files_(new QTreeWidget(this)),
+      headline_(new QLabel(Headline(outcomes), this)),
+      counts_(new QLabel(CountsText(outcomes), this)) {
   SetDialogButtons(this, CloseBox::Offered);
   setWindowTitle(kCaption);
   setSizeGripEnabled(true);
 
-  auto* headline = new QLabel(Headline(outcomes), this);
   const QStringList columns = {tr("File"), tr("What happened"), tr("Reason")};
   files_->setColumnCount(static_cast<int>(columns.size()));
   files_->setHeaderLabels(columns);
@@ -95,7 +98,7 @@ RunSummaryDialog::RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner)
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(headline);
+  layout->addWidget(headline_);
   layout->addWidget(files_, 1);
   layout->addWidget(counts_);
   layout->addWidget(buttons);

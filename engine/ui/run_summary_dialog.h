@@ -22,10 +22,12 @@ class RunSummaryDialog : public QDialog {
   static RunSummaryDialog* ShowIfNeeded(const RunOutcomes& outcomes, QWidget* owner);
 
   QTreeWidget* Files() const { return files_; }
+  QLabel* HeadlineLabel() const { return headline_; }
   QLabel* Counts() const { return counts_; }
 
  private:
   QTreeWidget* files_;
+  QLabel* headline_;
   QLabel* counts_;
 };
 

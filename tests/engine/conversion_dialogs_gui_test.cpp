@@ -520,6 +520,8 @@ TEST(ConversionDialogs, ACancelledRunEndsWithItsSummaryWhenItDidSomething) {
     }
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->Counts()->text().toStdString(), c.counts);
+    EXPECT_EQ(summary->HeadlineLabel()->text().toStdString(),
+              "The conversion was stopped before it came to every file.");
   }
 }
 
