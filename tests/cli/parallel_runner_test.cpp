@@ -46,7 +46,9 @@ TEST(ParallelRunner, NoRoomForAnOutputEndsTheRunBeforeTheLaterFilesAreRead) {
     };
     std::ostringstream messages, summary;
     ProgressReporter reporter(messages, summary, files.size(), false, true);
-    ParallelRunner runner(ConversionSettings{}, JpegParameters{}, 1, [] { return false; }, fillsUp);
+    const ConversionSettings settings;  // the runner holds them by reference
+    const JpegParameters jpeg;
+    ParallelRunner runner(settings, jpeg, 1, [] { return false; }, fillsUp);
     test::OpenedFiles opened(dir / "in");
 
     const RunnerResult result = runner.Run(files, reporter);
