@@ -111,10 +111,10 @@ void SettingsPanel::Initialise() {
 }
 
 void SettingsPanel::CreateSpinBoxes() {
-  // `shown` is what the box shows less what is stored (the colour boxes show the slider's offset).
-  auto attach = [](QLineEdit* box, const ConversionField& field, int shown, int wheelStep) {
+  // A box shows its stored value plus `offset` (a colour box shows its slider's distance from neutral).
+  auto attach = [](QLineEdit* box, const ConversionField& field, int offset, int wheelStep) {
     auto* spin = new SpinEdit(box);  // a child of the box
-    spin->SetLimits(field.minimum + shown, field.maximum + shown);
+    spin->SetLimits(field.minimum + offset, field.maximum + offset);
     spin->SetPercentLimits(0, 100);
     spin->SetWheelStep(wheelStep);
   };
