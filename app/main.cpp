@@ -7,10 +7,12 @@
 
 #include "app/desktop_program.h"
 #include "app/main_dialog.h"
+#include "platform/heap_tuning.h"
 #include "platform/huge_page_heap.h"
 
 int main(int argc, char** argv) {
   kolvane::RestartWithHugePageHeap(argv);
+  kolvane::TuneHeapForConversions();
   QApplication application(argc, argv);  // takes out the toolkit's own options
   kolvane::SetUpDesktopProgram(argv[0]);
   kolvane::MainDialog window;

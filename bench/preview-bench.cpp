@@ -34,6 +34,7 @@
 
 #include "app/preview_presenter.h"
 #include "engine/image_library.h"
+#include "platform/heap_tuning.h"
 #include "platform/huge_page_heap.h"
 
 namespace {
@@ -256,6 +257,7 @@ ConversionSettings FitInto800x600() {
 
 int main(int argc, char** argv) {
   kolvane::RestartWithHugePageHeap(argv);  // as the desktop program does
+  kolvane::TuneHeapForConversions();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;

@@ -10,6 +10,7 @@
 
 #include "engine/batch_run.h"
 #include "engine/image_library.h"
+#include "platform/heap_tuning.h"
 #include "platform/huge_page_heap.h"
 #include "settings/settings_file.h"
 
@@ -51,6 +52,7 @@ class UserWhoSaysYes : public ConversionObserver {
 
 int main(int argc, char** argv) {
   kolvane::RestartWithHugePageHeap(argv);  // as the programs measured against
+  kolvane::TuneHeapForConversions();
   if (argc < 4) {
     std::fprintf(stderr, "usage: %s SETTINGS.atg INPUT-FOLDER OUTPUT-FOLDER [WORKERS]\n", argv[0]);
     return 2;

@@ -19,9 +19,24 @@ void InitializeImageLibrary(const char* argv0 = nullptr);
 // Whether the library accepts a picture of this size: within its width, height and area limits.
 bool WithinImageLibraryLimits(Size size);
 
-// Number of threads the library's own operations may use (workers of a parallel run set 1).
+// Number of threads the library's own operations may use, for the whole process (a run of several
+// workers holds it to 1 while it lasts).
 void SetImageLibraryThreads(unsigned threads);
 unsigned ImageLibraryThreads();
+
+// Holds the library to a number of threads while it lives, then gives back the number it found.
+class ImageLibraryThreadsHeld {
+ public:
+  explicit ImageLibraryThreadsHeld(unsigned threads) : found_(ImageLibraryThreads()) {
+    SetImageLibraryThreads(threads);
+  }
+  ~ImageLibraryThreadsHeld() { SetImageLibraryThreads(found_); }
+  ImageLibraryThreadsHeld(const ImageLibraryThreadsHeld&) = delete;
+  ImageLibraryThreadsHeld& operator=(const ImageLibraryThreadsHeld&) = delete;
+
+ private:
+  unsigned found_;
+};
 
 // The name under which a file's bytes are handed to the library ("input" and the extension): its
 // messages would name it, and not the real file.

@@ -1,7 +1,5 @@
 #include "engine/run_engine.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -9,7 +7,7 @@
 #include "engine/decode_estimate.h"
 #include "engine/image_library.h"
 #include "platform/file_system.h"
-#include "platform/sanitizer.h"
+#include "platform/heap_tuning.h"
 #include "platform/thread_name.h"
 
 namespace kolvane {
@@ -19,29 +17,13 @@ namespace {
 // Converted files waiting for their turn to be written hold their bytes; beyond this no more files
 // are queued ahead (the file reached is always queued).
 constexpr std::size_t kHeldBytesLimit = std::size_t{64} << 20;
-// Free heap memory kept for the next files: returning it costs page faults when it is used again
-// (on 14 PNG drawings of 2 to 3 megapixels, 24 MB kept made 2.4 times the faults and twice the
-// system time of 48 MB; the benchmark corpus peaks at 180 MB with 48 MB kept).
-constexpr std::size_t kFreeHeapKept = std::size_t{48} << 20;
 
-// Buffers up to this size come from the heap, where the next file reuses them, instead of fresh
-// mappings whose every page faults in again (the allocator's own limit is lower and moves with use:
-// a run of photos made twice the page faults and took a fifth longer).
-constexpr int kLargestHeapBuffer = 32 << 20;  // the most the allocator accepts
-
-// The allocator keeps the freed buffers of a file (several MB each) in its heaps for reuse, and
-// would keep one heap per worker: the process would hold what each heap once held at its peak.
-// One heap, with its free pages given back after each file, keeps memory to the budget.
-void TuneHeapForRuns() {
-  mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_THRESHOLD, kLargestHeapBuffer);
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kFreeHeapKept));
-}
-void ReturnFreedMemory() {
-  // A sanitizer's allocator serves every allocation then, and glibc's heap may never have been set
-  // up: asking it for its figures reads an empty arena.
-  if (kSanitizerAllocator) return;
-  if (mallinfo2().fordblks > kFreeHeapKept) malloc_trim(0);
+// A run of several workers keeps the image library to one thread for its length: the library's own
+// threads would compete with the workers for the same processors. A run of one worker leaves the
+// library the threads it has.
+std::optional<ImageLibraryThreadsHeld> LibraryThreadsForRun(unsigned workers) {
+  if (workers <= 1) return std::nullopt;
+  return std::make_optional<ImageLibraryThreadsHeld>(1);
 }
 
 }  // namespace
@@ -109,10 +91,7 @@ RunEngine::~RunEngine() { StopWorkers(); }
 
 RunOutcome RunEngine::Drive(RunPolicy& policy) {
   const std::size_t count = policy.FileCount();
-  const unsigned libraryThreads = ImageLibraryThreads();
-  // The library's own threads would compete with the workers for the same processors.
-  if (options_.workers > 1) SetImageLibraryThreads(1);
-  TuneHeapForRuns();
+  const auto libraryThreads = LibraryThreadsForRun(options_.workers);
   stopping_ = false;
   for (unsigned i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { Work(); });
 
@@ -138,7 +117,6 @@ RunOutcome RunEngine::Drive(RunPolicy& policy) {
     if (!goOn) break;
   }
   StopWorkers();
-  if (options_.workers > 1) SetImageLibraryThreads(libraryThreads);
   outcome.syncError = SyncWritten();
   return outcome;
 }
@@ -245,7 +223,7 @@ void RunEngine::Work() {
         if (converted) result = std::move(*converted);
       }
     }
-    ReturnFreedMemory();
+    ReturnFreedHeapMemory();
     {
       std::lock_guard lock(mutex_);
       --running_;

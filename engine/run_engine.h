@@ -28,6 +28,7 @@ namespace kolvane {
 inline constexpr std::size_t kRunMemoryBudget = std::size_t{160} << 20;
 
 struct RunOptions {
+  // More than one holds the image library to one thread while the run lasts (see ImageLibraryThreadsHeld).
   unsigned workers = 1;
   // How many files may be queued (and so converted) ahead of the one reached, for each worker.
   // Converted files are small beside the pictures they come from: well ahead, so that one slow file

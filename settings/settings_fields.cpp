@@ -139,6 +139,7 @@ constexpr std::array kConversionFields = {
 
 constexpr std::array kJpegFields = {
     NumberField<JP, &JP::Compress>(kJpegSection, "Compress", FieldKind::Number, kJpegMaximum),
+    // The key of an older meaning, kept: every settings file written so far stores the choice under it.
     FlagField<JP, &JP::OptimizeHuffman>(kJpegSection, "EnableProgress"),
     NumberField<JP, &JP::Smooth>(kJpegSection, "Smooth", FieldKind::Number, kJpegMaximum),
 };

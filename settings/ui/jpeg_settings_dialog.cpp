@@ -7,6 +7,7 @@
 #include <QSlider>
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "controls/button_factory.h"
@@ -14,6 +15,7 @@
 #include "platform/text.h"
 #include "platform/ui/window_buttons.h"
 #include "res/resource_ids.h"
+#include "settings/settings_fields.h"
 #include "settings/settings_file.h"
 #include "settings/ui/spin_edit.h"
 
@@ -21,12 +23,8 @@ namespace kolvane {
 
 namespace {
 
-constexpr int kQualityMinimum = 0;
-constexpr int kQualityMaximum = 100;
 constexpr int kQualityTickInterval = 5;
 constexpr int kQualityAtOpening = 75;  // the slider's place before the values are shown
-constexpr int kBoxMinimum = 0;
-constexpr int kBoxMaximum = 100;
 
 // The boxes are read as the platform's dialog reader reads a signed number: "50%" or "7x" read 0.
 int SignedBoxValue(const QLineEdit* box) {
@@ -43,10 +41,17 @@ void CorrectBox(QLineEdit* box) {
   if (auto* spin = box->findChild<SpinEdit*>()) spin->Step(0);
 }
 
-void MakeSpinBox(QLineEdit* box) {
+// A control holds its setting to the range the settings file and the command line hold it to.
+const JpegField& DeclaredField(std::string_view key) {
+  const JpegField* field = FindJpegField(kJpegSection, key);
+  Q_ASSERT_X(field, "JpegSettingsDialog", "setting missing from the field table");
+  return *field;
+}
+
+void MakeSpinBox(QLineEdit* box, const JpegField& field) {
   auto* spin = new SpinEdit(box);
-  spin->SetLimits(kBoxMinimum, kBoxMaximum);
-  spin->SetPercentLimits(kBoxMinimum, kBoxMaximum);
+  spin->SetLimits(field.minimum, field.maximum);
+  spin->SetPercentLimits(field.minimum, field.maximum);
 }
 
 }  // namespace
@@ -79,11 +84,12 @@ void JpegSettingsDialog::showEvent(QShowEvent* event) {
 JpegSettingsDialog::~JpegSettingsDialog() { qualityBox_->disconnect(this); }
 
 void JpegSettingsDialog::SetUpControls() {
-  qualitySlider_->setRange(kQualityMinimum, kQualityMaximum);
+  const JpegField& quality = DeclaredField("Compress");
+  qualitySlider_->setRange(quality.minimum, quality.maximum);
   qualitySlider_->setTickInterval(kQualityTickInterval);
   qualitySlider_->setValue(kQualityAtOpening);
-  MakeSpinBox(qualityBox_);
-  MakeSpinBox(smoothingBox_);
+  MakeSpinBox(qualityBox_, quality);
+  MakeSpinBox(smoothingBox_, DeclaredField("Smooth"));
 }
 
 void JpegSettingsDialog::ConnectControls() {

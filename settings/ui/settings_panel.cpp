@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "controls/colour_button.h"
 #include "platform/text.h"
 #include "platform/ui/byte_text.h"
 #include "res/resource_ids.h"
+#include "settings/settings_fields.h"
 #include "settings/settings_file.h"
 #include "settings/ui/spin_edit.h"
 
@@ -24,10 +26,11 @@ namespace kolvane {
 
 namespace {
 
-constexpr int kSliderMinimum = 0;
-constexpr int kSliderMaximum = 200;
 constexpr int kSliderNeutral = 100;  // the boxes show the position minus this
 constexpr int kSliderTickInterval = 10;
+
+// The Image keys of the three sliders, in their order.
+constexpr std::string_view kImageKeys[] = {"Hue", "Saturation", "Lightness"};
 
 const QStringList kRotations{"0", "90", "180", "270"};
 const QStringList kNamePatterns{"filename", "filename & _ & fileindex", "fileindex & _ & filename"};
@@ -40,6 +43,12 @@ T* Need(const BuiltDialog& controls, int id) {
   return widget;
 }
 
+// A control holds its setting to the range the settings file and the command line hold it to.
+const ConversionField& DeclaredField(std::string_view section, std::string_view key) {
+  const ConversionField* field = FindConversionField(section, key);
+  Q_ASSERT_X(field, "SettingsPanel", "setting missing from the field table");
+  return *field;
+}
 
 int SignedValue(const QLineEdit* box) { return DialogIntRead(box->text().toStdString(), true); }
 int UnsignedValue(const QLineEdit* box) { return DialogIntRead(box->text().toStdString(), false); }
@@ -86,9 +95,10 @@ SettingsPanel::SettingsPanel(const BuiltDialog& c, PanelHost& host)
 SettingsPanel::~SettingsPanel() = default;
 
 void SettingsPanel::Initialise() {
-  for (QSlider* slider : sliders_) {
-    slider->setRange(kSliderMinimum, kSliderMaximum);
-    slider->setTickInterval(kSliderTickInterval);
+  for (int i = 0; i < 3; ++i) {
+    const ConversionField& field = DeclaredField("Image", kImageKeys[i]);
+    sliders_[i]->setRange(field.minimum, field.maximum);
+    sliders_[i]->setTickInterval(kSliderTickInterval);
   }
   // The three modes behave as one group, but a settings file may set any combination of them.
   for (QRadioButton* radio : {nothing_, crop_, stretch_}) radio->setAutoExclusive(false);
@@ -101,18 +111,19 @@ void SettingsPanel::Initialise() {
 }
 
 void SettingsPanel::CreateSpinBoxes() {
-  auto attach = [this](QLineEdit* box, int minimum, int maximum, int wheelStep) {
+  // A box shows its stored value plus `offset` (a colour box shows its slider's distance from neutral).
+  auto attach = [](QLineEdit* box, const ConversionField& field, int offset, int wheelStep) {
     auto* spin = new SpinEdit(box);  // a child of the box
-    spin->SetLimits(minimum, maximum);
+    spin->SetLimits(field.minimum + offset, field.maximum + offset);
     spin->SetPercentLimits(0, 100);
     spin->SetWheelStep(wheelStep);
   };
   constexpr int kDefaultWheelStep = 5;
-  attach(borderWidthBox_, 0, 100, 1);
-  attach(widthBox_, 0, 10000, kDefaultWheelStep);
-  attach(heightBox_, 0, 10000, kDefaultWheelStep);
-  for (QLineEdit* box : colourBoxes_) {
-    attach(box, kSliderMinimum - kSliderNeutral, kSliderMaximum - kSliderNeutral, kDefaultWheelStep);
+  attach(borderWidthBox_, DeclaredField("Border", "Width"), 0, 1);
+  attach(widthBox_, DeclaredField("Resize", "Width"), 0, kDefaultWheelStep);
+  attach(heightBox_, DeclaredField("Resize", "Height"), 0, kDefaultWheelStep);
+  for (int i = 0; i < 3; ++i) {
+    attach(colourBoxes_[i], DeclaredField("Image", kImageKeys[i]), -kSliderNeutral, kDefaultWheelStep);
   }
 }
 

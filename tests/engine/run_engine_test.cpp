@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/blocking_run_waiter.h"
+#include "engine/image_library.h"
 #include "engine/run_engine.h"
 #include "support/test_support.h"
 
@@ -146,6 +147,36 @@ TEST(RunEngine, ItsWorkersAreNamedForTopAndProfilers) {
   options.workers = 2;
   RunEngine(options, waiter).Drive(policy);
   EXPECT_NE(std::find(policy.names.begin(), policy.names.end(), "kolvane-worker"), policy.names.end());
+}
+
+// The library's thread count is the process's: a run of several workers holds it to one while it
+// lasts and gives back what it found; a run of one worker leaves it as it is.
+TEST(RunEngine, SeveralWorkersHoldTheImageLibraryToOneThreadWhileTheRunLasts) {
+  const unsigned threadsBefore = ImageLibraryThreads();
+  if (threadsBefore < 2) GTEST_SKIP() << "the library has one thread on this machine";
+  const struct {
+    unsigned workers;
+    unsigned threadsDuringRun;
+  } cases[] = {{1, threadsBefore}, {2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.workers);
+    TempDir dir;
+    class ThreadsWhileRunning : public WriteAll {
+     public:
+      using WriteAll::WriteAll;
+      bool Reach(std::size_t i, ReachedFile* file) override {
+        threads = ImageLibraryThreads();
+        return WriteAll::Reach(i, file);
+      }
+      unsigned threads = 0;
+    } policy(SmallFiles(dir.path(), 1));
+    BlockingRunWaiter waiter;
+    RunOptions options;
+    options.workers = c.workers;
+    RunEngine(options, waiter).Drive(policy);
+    EXPECT_EQ(policy.threads, c.threadsDuringRun);
+    EXPECT_EQ(ImageLibraryThreads(), threadsBefore);
+  }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <cstdlib>
 
 #include "app/desktop_program.h"
+#include "platform/heap_tuning.h"
 #include "support/test_support.h"
 
 int main(int argc, char** argv) {
+  kolvane::TuneHeapForConversions();  // as the programs do
   static kolvane::test::TempDir home;
   ::setenv("HOME", home.path().c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (home.path() / ".config").c_str(), 1);
