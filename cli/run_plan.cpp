@@ -22,7 +22,8 @@ OverwriteAnswers AnswersOfPolicy(OverwritePolicy policy) {
 // How the plan shows a fate (Stop ends the plan before any file takes it).
 PlannedAction ActionOf(OutputFate fate, const OutputFacts& facts) {
   switch (fate) {
-    case OutputFate::Write: return facts.onDisk || facts.writtenEarlier ? PlannedAction::Overwrite : PlannedAction::Convert;
+    case OutputFate::Write:
+      return facts.onDisk || facts.writtenEarlier ? PlannedAction::Overwrite : PlannedAction::Convert;
     case OutputFate::Ask: return PlannedAction::Ask;
     case OutputFate::SkipInputOfRun: return PlannedAction::SkipInput;
     case OutputFate::Keep:
