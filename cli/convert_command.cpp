@@ -76,8 +76,8 @@ std::string ActionText(const PlannedFile& file) {
   switch (file.action) {
     case PlannedAction::Convert: return "convert";
     case PlannedAction::Overwrite: return "overwrite";
-    case PlannedAction::Skip: return file.outputFromThisRun ? "skip if an earlier file writes it, else convert" : "skip (exists)";
-    case PlannedAction::Ask: return file.outputFromThisRun ? "ask if an earlier file writes it, else convert" : "ask (exists)";
+    case PlannedAction::Skip: return file.OutputFromThisRun() ? "skip if an earlier file writes it, else convert" : "skip (exists)";
+    case PlannedAction::Ask: return file.OutputFromThisRun() ? "ask if an earlier file writes it, else convert" : "ask (exists)";
     case PlannedAction::Missing: return "unreadable (no such file)";
     case PlannedAction::SkipInput: return "skip (" + std::string(kIsAnInputOfThisRun) + ")";
   }

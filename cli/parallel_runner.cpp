@@ -32,7 +32,7 @@ class PlannedRunPolicy : public RunPolicy {
     if (!reached) return true;
     const PlannedFile& file = files_[i];
     ++takenUp_;
-    if (!WritesOutput(ActionWhenReached(file, written_.contains(file.output)))) {
+    if (FateWhenReached(file, written_.contains(file.output)) != OutputFate::Write) {
       reporter_.Skipped(file);
       return true;
     }

@@ -1,6 +1,5 @@
 #include "cli/run_plan.h"
 
-#include <optional>
 #include <unordered_set>
 
 #include "engine/output_naming.h"
@@ -12,33 +11,27 @@ namespace kolvane {
 
 namespace {
 
-// What happens to a file whose output already exists, or is written earlier in the run.
-class ExistingOutputPolicy {
- public:
-  explicit ExistingOutputPolicy(const PlanRequest& request) : request_(request) {}
+// --overwrite yes and no answer every question before it is asked, as Yes to All and No to All do.
+OverwriteAnswers AnswersOfPolicy(OverwritePolicy policy) {
+  OverwriteAnswers answers;
+  if (policy == OverwritePolicy::Yes) answers.Record(OverwriteChoice::YesToAll);
+  if (policy == OverwritePolicy::No) answers.Record(OverwriteChoice::NoToAll);
+  return answers;
+}
 
-  // nullopt: Cancel, the plan ends here.
-  std::optional<PlannedAction> Decide(const std::string& output, bool writtenByThisRun) {
-    switch (request_.policy) {
-      case OverwritePolicy::Yes: return PlannedAction::Overwrite;
-      case OverwritePolicy::No: return PlannedAction::Skip;
-      case OverwritePolicy::Ask: break;
-    }
-    if (!request_.ask) return PlannedAction::Ask;
-    OverwriteAnswer answer;
-    if (!answers_.Standing(answer)) answer = answers_.Record(request_.ask(output, writtenByThisRun));
-    switch (answer) {
-      case OverwriteAnswer::Write: return PlannedAction::Overwrite;
-      case OverwriteAnswer::Skip: return PlannedAction::Skip;
-      case OverwriteAnswer::StopRun: break;
-    }
-    return std::nullopt;
+// How the plan shows a fate (Stop ends the plan before any file takes it).
+PlannedAction ActionOf(OutputFate fate, const OutputFacts& facts) {
+  switch (fate) {
+    case OutputFate::Write:
+      return facts.onDisk || facts.writtenEarlier ? PlannedAction::Overwrite : PlannedAction::Convert;
+    case OutputFate::Ask: return PlannedAction::Ask;
+    case OutputFate::SkipInputOfRun: return PlannedAction::SkipInput;
+    case OutputFate::Keep:
+    case OutputFate::SkipPlantedLink:  // links are left to the write, which refuses them
+    case OutputFate::Stop: break;
   }
-
- private:
-  const PlanRequest& request_;
-  OverwriteAnswers answers_;  // a fresh run starts with no standing answer
-};
+  return PlannedAction::Skip;
+}
 
 struct NumberedFile {
   std::string path;
@@ -70,12 +63,13 @@ bool WritesOutput(PlannedAction action) {
 }
 
 bool MayWriteOutput(const PlannedFile& file) {
-  return WritesOutput(file.action) || (file.outputFromThisRun && file.action == PlannedAction::Skip);
+  return WritesOutput(file.action) || (file.OutputFromThisRun() && file.action == PlannedAction::Skip);
 }
 
-PlannedAction ActionWhenReached(const PlannedFile& file, bool outputWritten) {
-  if (file.outputFromThisRun && !outputWritten) return PlannedAction::Convert;
-  return file.action;
+OutputFate FateWhenReached(const PlannedFile& file, bool outputWritten) {
+  OutputFacts reached = file.outputFacts;
+  reached.writtenEarlier = outputWritten;
+  return DecideOutputFate(reached, file.answer);
 }
 
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bool recursive) {
@@ -91,7 +85,7 @@ RunPlan BuildRunPlan(const PlanRequest& request) {
   RunPlan plan;
   const std::vector<NumberedFile> files = NumberFiles(request);
   plan.filesFound = files.size();
-  ExistingOutputPolicy existing(request);
+  OverwriteAnswers answers = AnswersOfPolicy(request.policy);
   PendingInputs pending(files.size(), [&files](std::size_t i) { return files[i].path; });
   std::unordered_set<std::string> writtenOutputs;
   for (std::size_t position = 0; position < files.size(); ++position) {
@@ -99,22 +93,20 @@ RunPlan BuildRunPlan(const PlanRequest& request) {
     file.input = files[position].path;
     file.index = files[position].index;
     file.output = BuildOutputPath(request.outputFolder, BuildOutputName(file.input, file.index, request.names));
-    const bool outputExists = PathExists(file.output) != PathMissing;
     if (PathExists(file.input) == PathMissing) {
       file.action = PlannedAction::Missing;
-    } else if (outputExists && pending.PendingAfter(file.output, position)) {
-      file.action = PlannedAction::SkipInput;
     } else {
-      const bool writtenByThisRun = writtenOutputs.contains(file.output);
-      if (writtenByThisRun || outputExists) {
-        const std::optional<PlannedAction> action = existing.Decide(file.output, writtenByThisRun);
-        if (!action) {
-          plan.cancelled = true;
-          break;
-        }
-        file.action = *action;
-        file.outputFromThisRun = !outputExists;
+      file.outputFacts = OutputOnDisk(file.output, pending, position);
+      file.outputFacts.writtenEarlier = writtenOutputs.contains(file.output);
+      std::function<OverwriteChoice()> ask;
+      if (request.ask) ask = [&] { return request.ask(file.output, file.outputFacts.writtenEarlier); };
+      const SettledOutput settled = SettleOutputFate(file.outputFacts, answers, ask);
+      if (settled.fate == OutputFate::Stop) {
+        plan.cancelled = true;
+        break;
       }
+      file.action = ActionOf(settled.fate, file.outputFacts);
+      file.answer = settled.answer;
       if (WritesOutput(file.action)) writtenOutputs.insert(file.output);
     }
     plan.files.push_back(std::move(file));

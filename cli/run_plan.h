@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
+#include "engine/output_fate.h"
 #include "engine/overwrite_answers.h"
 #include "settings/conversion_settings.h"
 
@@ -27,10 +29,15 @@ struct PlannedFile {
   std::string output;
   std::uint64_t index = 0;  // counts every file of the run (and blank list entry), from the request's firstIndex
   PlannedAction action = PlannedAction::Convert;
+  // What the plan knew of the output, and the overwrite answer in force for it (the policy, a
+  // standing answer or the user's): the run decides the file again from them when it reaches it.
+  OutputFacts outputFacts;
+  std::optional<OverwriteAnswer> answer;
+
   // The output is in the way only if an earlier file of the run writes it (it does not exist
   // before the run). Should none of them write it, the file finds its output free and is
   // converted, whatever `action` says: a file that turns out unreadable or fails writes nothing.
-  bool outputFromThisRun = false;
+  bool OutputFromThisRun() const { return outputFacts.writtenEarlier && !outputFacts.onDisk; }
 };
 
 struct RunPlan {
@@ -64,7 +71,7 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bo
 
 // Settles every file in input order exactly as converting them one after the other would: a file
 // whose output an earlier file writes meets the overwrite question (or the standing answer) too,
-// settled for the case that the earlier file does write it (see outputFromThisRun). A file whose
+// settled for the case that the earlier file does write it (see OutputFromThisRun). A file whose
 // output is an input read later in the run is skipped without a question. Questions are asked
 // in input order; Cancel ends the plan at that file.
 RunPlan BuildRunPlan(const PlanRequest& request);
@@ -78,6 +85,6 @@ bool MayWriteOutput(const PlannedFile& file);
 
 // What is done with `file` when the run reaches it; `outputWritten`: an earlier file of the run
 // has written its output by then.
-PlannedAction ActionWhenReached(const PlannedFile& file, bool outputWritten);
+OutputFate FateWhenReached(const PlannedFile& file, bool outputWritten);
 
 }  // namespace kolvane

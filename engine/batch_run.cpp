@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/output_fate.h"
 #include "engine/output_naming.h"
 #include "engine/pending_inputs.h"
 #include "engine/run_engine.h"
@@ -48,21 +49,17 @@ class AskWhenReachedPolicy : public RunPolicy {
     if (!named.refusal.empty()) return Fail(named.input, named.refusal);
 
     const bool keepGoing = observer_.ShowFile(named.input, named.output);
-    if (PathExists(named.output) != PathMissing) {
-      if (pending_.PendingAfter(named.output, i)) {
+    switch (FateOnDisk(named.output, i)) {
+      case OutputFate::Write: break;
+      case OutputFate::Keep: observer_.FileSkipped(named.input, named.output, {}); return keepGoing;
+      case OutputFate::SkipInputOfRun:
         observer_.FileSkipped(named.input, named.output, std::string(kIsAnInputOfThisRun));
         return keepGoing;
-      }
-      // No question about a file that would not be written whatever the answer.
-      if (!LinkRefusal(named.output).empty()) {
+      case OutputFate::SkipPlantedLink:
         observer_.FileSkipped(named.input, named.output, std::string(kLinkNotFollowed));
         return keepGoing;
-      }
-      switch (ConfirmOverwrite(named.output)) {
-        case OverwriteAnswer::StopRun: return false;
-        case OverwriteAnswer::Skip: observer_.FileSkipped(named.input, named.output, {}); return keepGoing;
-        case OverwriteAnswer::Write: break;
-      }
+      case OutputFate::Ask:  // never: the question is asked
+      case OutputFate::Stop: return false;
     }
     const ConvertedJpeg converted = file->TakeConverted();
     switch (converted.status) {
@@ -111,10 +108,12 @@ class AskWhenReachedPolicy : public RunPolicy {
     return false;
   }
 
-  OverwriteAnswer ConfirmOverwrite(const std::string& outputPath) {
-    OverwriteAnswer answer;
-    if (answers_.Standing(answer)) return answer;
-    return answers_.Record(observer_.AskOverwrite(outputPath));
+  // The output as it is on the disk when the file is reached; the question is asked only here.
+  OutputFate FateOnDisk(const std::string& output, std::size_t i) {
+    OutputFacts facts = OutputOnDisk(output, pending_, i);
+    // No question about a file that would not be written whatever the answer.
+    facts.refusedLink = facts.onDisk && !LinkRefusal(output).empty();
+    return SettleOutputFate(facts, answers_, [&] { return observer_.AskOverwrite(output); }).fate;
   }
 
   std::size_t count_;

@@ -2,16 +2,10 @@
 
 namespace kolvane {
 
-bool OverwriteAnswers::Standing(OverwriteAnswer& answer) const {
-  if (yesToAll_) {
-    answer = OverwriteAnswer::Write;
-    return true;
-  }
-  if (noToAll_) {
-    answer = OverwriteAnswer::Skip;
-    return true;
-  }
-  return false;
+std::optional<OverwriteAnswer> OverwriteAnswers::Standing() const {
+  if (yesToAll_) return OverwriteAnswer::Write;
+  if (noToAll_) return OverwriteAnswer::Skip;
+  return std::nullopt;
 }
 
 OverwriteAnswer OverwriteAnswers::Record(OverwriteChoice choice) {

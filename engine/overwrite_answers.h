@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace kolvane {
 
 enum class OverwriteAnswer { Write, Skip, StopRun };
@@ -15,7 +17,7 @@ class OverwriteAnswers {
   bool NoToAll() const { return noToAll_; }
 
   // The answer that stands without asking, if any.
-  bool Standing(OverwriteAnswer& answer) const;
+  std::optional<OverwriteAnswer> Standing() const;
   // Records the user's choice and returns its answer.
   OverwriteAnswer Record(OverwriteChoice choice);
 
