@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/conversion_settings.h"
+#include "platform/colour_ref.h"
 
 class QFileDialog;
 class QLabel;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/batch_run.h"
+#include "engine/selected_files.h"
 
 namespace kolvane {
 

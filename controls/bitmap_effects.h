@@ -13,7 +13,7 @@
 #include <span>
 
 #include "controls/dib_image.h"
-#include "settings/conversion_settings.h"
+#include "platform/colour_ref.h"
 
 namespace kolvane {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "controls/dib_image.h"
-#include "settings/conversion_settings.h"
+#include "platform/colour_ref.h"
 
 namespace kolvane {
 

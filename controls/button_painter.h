@@ -8,7 +8,7 @@
 
 #include "controls/dib_image.h"
 #include "controls/image_button_flags.h"
-#include "settings/conversion_settings.h"
+#include "platform/colour_ref.h"
 
 namespace kolvane {
 

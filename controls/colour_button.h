@@ -10,7 +10,7 @@
 
 #include "controls/colour_chooser.h"
 #include "controls/image_button.h"
-#include "settings/conversion_settings.h"
+#include "platform/colour_ref.h"
 
 namespace kolvane {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "settings/conversion_settings.h"
+#include "platform/colour_ref.h"
 
 class QWidget;
 

@@ -12,7 +12,7 @@
 #include <array>
 
 #include "controls/dib_image.h"
-#include "settings/conversion_settings.h"
+#include "platform/colour_ref.h"
 
 namespace kolvane {
 

@@ -14,7 +14,7 @@
 #include <QWidget>
 
 #include "controls/colour_chooser.h"
-#include "settings/conversion_settings.h"
+#include "platform/colour_ref.h"
 
 class QStackedWidget;
 class QTabBar;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "controls/dib_image.h"
-#include "settings/conversion_settings.h"
+#include "platform/colour_ref.h"
 
 namespace kolvane {
 

@@ -13,11 +13,10 @@
 
 #include "engine/geometry.h"
 #include "engine/image_loader.h"
+#include "engine/pipeline_stage.h"
 #include "settings/conversion_settings.h"
 
 namespace kolvane {
-
-enum PipelineStage { FromResize = 0, FromBorder = 1, FromRotateColour = 2 };
 
 // What the pipeline asks of the window (or command line) that owns it.
 class PipelineHost {

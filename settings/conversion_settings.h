@@ -2,20 +2,11 @@
 // The settings record shared by the pipeline, the naming, the batch run, the settings files,
 // the command line and the settings panel. Default member values are the reset values.
 
-#include <cstdint>
 #include <string>
 
+#include "platform/colour_ref.h"
+
 namespace kolvane {
-
-// A colour as the settings files store it: red in the lowest byte, then green, then blue.
-using ColorRef = std::uint32_t;
-
-constexpr ColorRef MakeColorRef(unsigned red, unsigned green, unsigned blue) {
-  return (red & 0xFFu) | ((green & 0xFFu) << 8) | ((blue & 0xFFu) << 16);
-}
-constexpr unsigned RedOf(ColorRef c) { return c & 0xFFu; }
-constexpr unsigned GreenOf(ColorRef c) { return (c >> 8) & 0xFFu; }
-constexpr unsigned BlueOf(ColorRef c) { return (c >> 16) & 0xFFu; }
 
 // A list whose index read from a file lies outside its entries has no entry chosen.
 constexpr int kNoListEntry = -1;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/batch_run.h"
+#include "engine/conversion_observer.h"
 #include "engine/run_outcomes.h"
 #include "engine/ui/progress_dialog.h"
 

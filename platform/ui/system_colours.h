@@ -9,7 +9,7 @@
 
 #include <span>
 
-#include "settings/conversion_settings.h"
+#include "platform/colour_ref.h"
 
 namespace kolvane {
 
