@@ -1,5 +1,3 @@
-#include "engine/latest_request_worker.h"
-
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -16,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/latest_request_worker.h"
+
 namespace kolvane {
 namespace {
 
@@ -23,7 +23,7 @@ using Answered = std::pair<int, std::uint64_t>;  // a request and its generation
 using Worker = LatestRequestWorker<int, Answered>;
 
 // A worker whose requests are numbers. Its work records each number taken and answers with it;
-// the number given to Hold waits inside the work until Release, or until the worker closes, so
+// the number given to Occupy waits inside the work until Release, or until the worker closes, so
 // that requests posted meanwhile wait too.
 class LatestRequestWorkerTest : public testing::Test {
  protected:
@@ -51,16 +51,15 @@ class LatestRequestWorkerTest : public testing::Test {
   }
 
   // Posts `request` and waits until its work holds the worker.
-  std::uint64_t Occupy(int request, bool untilClosing = false) {
+  void Occupy(int request, bool untilClosing = false) {
     {
       const std::lock_guard lock(mutex_);
       held_ = request;
       untilClosing_ = untilClosing;
     }
-    const std::uint64_t generation = worker_->Post(request);
+    worker_->Post(request);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !taken_.empty() && taken_.back() == request; });
-    return generation;
   }
   void Release() {
     const std::lock_guard lock(mutex_);
