@@ -6,16 +6,13 @@
 // cancel) abandons the conversion under way at its next check, and the result of a request that
 // was overtaken is never handed over.
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/file_converter.h"
+#include "engine/latest_request_worker.h"
 #include "settings/conversion_settings.h"
 #include "settings/jpeg_parameters.h"
 
@@ -38,7 +35,7 @@ class JpegSizeForecaster {
 
   explicit JpegSizeForecaster(Finished finished, Convert convert = ConvertToJpegUnlessAbandoned);
   // Abandons what is under way and waits for the thread; `finished` is not called after this.
-  ~JpegSizeForecaster();
+  ~JpegSizeForecaster() = default;
   JpegSizeForecaster(const JpegSizeForecaster&) = delete;
   JpegSizeForecaster& operator=(const JpegSizeForecaster&) = delete;
 
@@ -46,34 +43,25 @@ class JpegSizeForecaster {
   // generations grow with every request and cancel.
   std::uint64_t Request(const std::string& path, const ConversionSettings& settings, const JpegParameters& jpeg);
   // Drops the waiting request and abandons the one under way.
-  void Cancel();
+  void Cancel() { worker_.Cancel(); }
 
-  std::uint64_t Newest() const { return newest_; }
+  std::uint64_t Newest() const { return worker_.Newest(); }
   // Waits until no request waits or is under way (tests and benchmarks).
-  void WaitUntilIdle();
+  void WaitUntilIdle() { worker_.WaitUntilIdle(); }
 
  private:
   struct Job {
-    std::uint64_t generation = 0;
     std::string path;
     ConversionSettings settings;
     JpegParameters jpeg;
   };
 
-  void Run();
-  void Handle(const Job& job);
-  bool Overtaken(std::uint64_t generation) const { return quit_ || newest_ != generation; }
+  // On the worker's thread: the forecast, or nullopt when the conversion was abandoned.
+  std::optional<JpegSizeForecast> Handle(const Job& job, std::uint64_t generation);
 
-  Finished finished_;
   Convert convert_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::optional<Job> waiting_;
-  bool busy_ = false;
-  std::atomic<std::uint64_t> newest_ = 0;
-  std::atomic<bool> quit_ = false;
-  std::thread thread_;  // last: started once everything above exists
+  // Last: its thread starts once everything above exists, and ends before any of it goes.
+  LatestRequestWorker<Job, JpegSizeForecast> worker_;
 };
 
 }  // namespace kolvane

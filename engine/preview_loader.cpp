@@ -1,104 +1,61 @@
 #include "engine/preview_loader.h"
 
 #include <algorithm>
-
-#include "platform/thread_name.h"
+#include <utility>
 
 namespace kolvane {
 
-PreviewLoader::PreviewLoader(PreviewListener& listener) : listener_(listener) {
+PreviewLoader::PreviewLoader(PreviewListener& listener)
+    : listener_(listener),
+      worker_("kolvane-preview", WorkerPriority::Normal,
+              [this](const Request& request, std::uint64_t generation) { return Handle(request, generation); },
+              [this](const PreviewOutcome& outcome) { listener_.PreviewFinished(outcome); }) {
   pipeline_.SetReducedDecoding(true);
   // A settings change arriving mid-step does not abandon the step: the change may start from a
   // later stage and use it. Another file makes the step worthless at once.
-  pipeline_.SetStop({[this] { return Overtaken(); }, [this] { return loadWaiting_ || quit_; }});
-  thread_ = std::thread([this] { Run(); });
+  pipeline_.SetStop({[this] { return Overtaken(); }, [this] { return LoadWaiting(); }});
 }
 
-PreviewLoader::~PreviewLoader() {
-  {
-    const std::lock_guard lock(mutex_);
-    quit_ = true;
-  }
-  wake_.notify_all();
-  thread_.join();
-}
+// The worker closes, and waits for its thread, before the pipeline goes.
+PreviewLoader::~PreviewLoader() = default;
 
 std::uint64_t PreviewLoader::Load(const std::string& path, const ConversionSettings& settings, Size box) {
-  Request request;
-  request.load = path;
-  request.from = FromResize;
-  request.settings = settings;
-  request.box = box;
-  const std::lock_guard lock(mutex_);
-  request.generation = ++newest_;
-  waitingRequest_ = std::move(request);
-  waiting_ = true;
-  loadWaiting_ = true;
-  wake_.notify_all();
-  return newest_;
+  const std::uint64_t generation = worker_.Post(Request{path, FromResize, settings, box});
+  // Set just after the read waits: until then, a run under way stops between steps only.
+  newestLoad_ = generation;
+  return generation;
 }
 
 std::uint64_t PreviewLoader::Rerun(PipelineStage from, const ConversionSettings& settings, Size box) {
-  const std::lock_guard lock(mutex_);
-  if (!waitingRequest_) waitingRequest_ = Request{0, std::nullopt, from, {}, {}};
-  Request& request = *waitingRequest_;
-  request.generation = ++newest_;
-  request.from = std::min(request.from, from);
-  request.settings = settings;
-  request.box = box;
-  waiting_ = true;
-  wake_.notify_all();
-  return newest_;
+  return worker_.Post(Request{std::nullopt, from, settings, box}, MergeRerun);
 }
 
-void PreviewLoader::WaitUntilIdle() {
-  std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return !waitingRequest_ && !busy_; });
+void PreviewLoader::MergeRerun(Request& waiting, Request&& rerun) {
+  waiting.from = std::min(waiting.from, rerun.from);
+  waiting.settings = std::move(rerun.settings);
+  waiting.box = rerun.box;
 }
 
-void PreviewLoader::Run() {
-  NameThisThread("kolvane-preview");
-  for (;;) {
-    Request request;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return quit_ || waitingRequest_.has_value(); });
-      if (quit_) return;
-      request = std::move(*waitingRequest_);
-      waitingRequest_.reset();
-      waiting_ = false;
-      loadWaiting_ = false;
-      busy_ = true;
-    }
-    Handle(request);
-    {
-      const std::lock_guard lock(mutex_);
-      busy_ = false;
-    }
-    idle_.notify_all();
-  }
-}
-
-void PreviewLoader::Handle(const Request& request) {
+std::optional<PreviewOutcome> PreviewLoader::Handle(const Request& request, std::uint64_t generation) {
+  underWay_ = generation;
   host_.request = &request;
   host_.drawn = nullptr;
   PreviewOutcome outcome;
-  outcome.generation = request.generation;
+  outcome.generation = generation;
   try {
     if (const std::optional<PipelineStage> stopped = Work(request, outcome)) {
       HandOver(*stopped);
-      return;
+      return std::nullopt;
     }
   } catch (const std::exception& error) {
     // The pipeline stopped where the library failed; the last picture stands.
     outcome.kind = PreviewOutcome::Failed;
     outcome.reason = error.what();
   }
-  if (Overtaken()) return;  // finished, but a newer request will say what is shown
   outcome.path = path_;
   outcome.loaded = pipeline_.CurrentImage().has_value();
   if (outcome.loaded) outcome.fullSize = pipeline_.CurrentFullSize();
-  listener_.PreviewFinished(outcome);
+  return outcome;
 }
 
 std::optional<PipelineStage> PreviewLoader::Work(const Request& request, PreviewOutcome& outcome) {
@@ -129,9 +86,8 @@ std::optional<PipelineStage> PreviewLoader::Work(const Request& request, Preview
 }
 
 void PreviewLoader::HandOver(PipelineStage stage) {
-  const std::lock_guard lock(mutex_);
-  // A waiting read rebuilds every stage anyway. On quitting nothing waits.
-  if (waitingRequest_) waitingRequest_->from = std::min(waitingRequest_->from, stage);
+  // A waiting read rebuilds every stage anyway. On closing nothing waits.
+  worker_.AmendWaiting([stage](Request& waiting) { waiting.from = std::min(waiting.from, stage); });
 }
 
 }  // namespace kolvane

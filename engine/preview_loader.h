@@ -10,14 +10,12 @@
 #include <Magick++.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/geometry.h"
+#include "engine/latest_request_worker.h"
 #include "engine/transform_pipeline.h"
 #include "settings/conversion_settings.h"
 
@@ -62,13 +60,12 @@ class PreviewLoader {
   std::uint64_t Rerun(PipelineStage from, const ConversionSettings& settings, Size box);
 
   // The generation of the newest request: only its outcome is current.
-  std::uint64_t Newest() const { return newest_; }
+  std::uint64_t Newest() const { return worker_.Newest(); }
   // Waits until every request has been handled or abandoned (tests and benchmarks).
-  void WaitUntilIdle();
+  void WaitUntilIdle() { worker_.WaitUntilIdle(); }
 
  private:
   struct Request {
-    std::uint64_t generation = 0;
     std::optional<std::string> load;  // the file to read, or none for a rerun
     PipelineStage from = FromResize;
     ConversionSettings settings;
@@ -85,16 +82,19 @@ class PreviewLoader {
     void DrawPreview(const Magick::Image& finalImage) override { drawn = &finalImage; }
   };
 
-  void Post(Request request);
-  void Run();
-  void Handle(const Request& request);
+  // Merges a rerun into the waiting request: a waiting read stays a read.
+  static void MergeRerun(Request& waiting, Request&& rerun);
+  // On the worker's thread: the outcome, or nullopt when the run was stopped.
+  std::optional<PreviewOutcome> Handle(const Request& request, std::uint64_t generation);
   // Reads the file when the request asks for it, or when the kept picture lacks the detail that
   // the request's resize settings need; otherwise reruns the stages. Fills the outcome; returns
   // the stage where the run was stopped, if it was.
   std::optional<PipelineStage> Work(const Request& request, PreviewOutcome& outcome);
   // A run stopped at `stage` leaves it to the waiting request to rebuild from there.
   void HandOver(PipelineStage stage);
-  bool Overtaken() const { return waiting_ || quit_; }
+  bool Overtaken() const { return worker_.Overtaken(underWay_); }
+  // Another file is to be read, which makes the step under way worthless at once.
+  bool LoadWaiting() const { return newestLoad_ > underWay_ || worker_.Closing(); }
 
   PreviewListener& listener_;
   SnapshotHost host_;
@@ -102,16 +102,10 @@ class PreviewLoader {
   std::string path_;                       // the file of CurrentImage, or of the last failed read
   std::optional<std::string> unreadable_;  // why the last read failed, until a read succeeds
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::optional<Request> waitingRequest_;
-  bool busy_ = false;
-  std::atomic<std::uint64_t> newest_ = 0;
-  std::atomic<bool> waiting_ = false;       // a request waits
-  std::atomic<bool> loadWaiting_ = false;   // the waiting request reads a file
-  std::atomic<bool> quit_ = false;
-  std::thread thread_;  // last: started once everything above exists
+  std::atomic<std::uint64_t> underWay_ = 0;    // the generation of the request under way
+  std::atomic<std::uint64_t> newestLoad_ = 0;  // the generation of the newest read of a file
+  // Last: its thread starts once everything above exists, and ends before any of it goes.
+  LatestRequestWorker<Request, PreviewOutcome> worker_;
 };
 
 }  // namespace kolvane
