@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "controls/resource_bitmap.h"
-#include "engine/image_library.h"
+#include "engine/decode/image_library.h"
 #include "platform/ui/application_setup.h"
 
 namespace kolvane {

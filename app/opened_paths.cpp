@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/supported_images.h"
+#include "engine/decode/supported_images.h"
 #include "platform/file_system.h"
 
 namespace kolvane {

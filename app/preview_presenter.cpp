@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "controls/preview_renderer.h"
-#include "engine/path_display.h"
+#include "engine/run/path_display.h"
 #include "platform/ui/byte_text.h"
 
 namespace kolvane {

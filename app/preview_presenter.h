@@ -17,9 +17,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/jpeg_size_forecaster.h"
-#include "engine/output_forecast.h"
-#include "engine/preview_loader.h"
+#include "engine/preview/jpeg_size_forecaster.h"
+#include "engine/preview/output_forecast.h"
+#include "engine/preview/preview_loader.h"
 #include "settings/jpeg_parameters.h"
 
 class QImage;

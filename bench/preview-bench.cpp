@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "app/preview_presenter.h"
-#include "engine/image_library.h"
+#include "engine/decode/image_library.h"
 #include "platform/heap_tuning.h"
 #include "platform/huge_page_heap.h"
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/batch_run.h"
-#include "engine/image_library.h"
+#include "engine/run/conversion_run.h"
+#include "engine/decode/image_library.h"
 #include "platform/heap_tuning.h"
 #include "platform/huge_page_heap.h"
 #include "settings/settings_file.h"

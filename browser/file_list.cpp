@@ -13,8 +13,8 @@
 #include "browser/browser_listeners.h"
 #include "browser/fixed_size_delegate.h"
 #include "browser/thumbnail_queue.h"
-#include "engine/supported_images.h"
-#include "engine/thumbnail_maker.h"
+#include "engine/decode/supported_images.h"
+#include "engine/preview/thumbnail_maker.h"
 #include "platform/ui/system_colours.h"
 #include "res/resource_ids.h"
 

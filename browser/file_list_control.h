@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/selected_files.h"
+#include "engine/run/selected_files.h"
 
 namespace kolvane {
 

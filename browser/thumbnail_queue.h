@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/thumbnail_maker.h"
+#include "engine/preview/thumbnail_maker.h"
 
 namespace kolvane {
 

@@ -8,15 +8,15 @@
 #include "cli/input_list.h"
 #include "cli/options.h"
 #include "cli/overwrite_prompt.h"
-#include "cli/parallel_runner.h"
+#include "cli/plan_runner.h"
 #include "cli/progress_reporter.h"
 #include "cli/run_plan.h"
 #include "cli/run_settings.h"
 #include "cli/stop_request.h"
 #include "cli/terminal_text.h"
-#include "engine/image_library.h"
-#include "engine/output_naming.h"
-#include "engine/pending_inputs.h"
+#include "engine/decode/image_library.h"
+#include "engine/run/output_naming.h"
+#include "engine/run/pending_inputs.h"
 #include "platform/file_system.h"
 #include "platform/processor_count.h"
 
@@ -161,7 +161,7 @@ class ConvertCommand {
       if (file.action == PlannedAction::Missing) reporter.Unreadable(file, "no such file or folder");
     }
     StopRequest::InstallHandlers();
-    ParallelRunner runner(settings_.conversion, settings_.jpeg, ChooseJobs(options_), StopRequest::Requested);
+    PlanRunner runner(settings_.conversion, settings_.jpeg, ChooseJobs(options_), StopRequest::Requested);
     const RunnerResult ran = runner.Run(plan.files, reporter);
     if (StopRequest::Requested()) {
       reporter.PrintSummary(ran.notTakenUp, "stopped");

@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "engine/overwrite_answers.h"
+#include "engine/run/overwrite_answers.h"
 
 namespace kolvane {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "engine/output_fate.h"
-#include "engine/overwrite_answers.h"
+#include "engine/run/output_fate.h"
+#include "engine/run/overwrite_answers.h"
 #include "settings/conversion_settings.h"
 
 namespace kolvane {

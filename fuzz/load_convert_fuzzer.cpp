@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <exception>
 
-#include "engine/image_library.h"
-#include "engine/image_loader.h"
-#include "engine/jpeg_writer.h"
-#include "engine/transform_pipeline.h"
+#include "engine/decode/image_library.h"
+#include "engine/decode/image_loader.h"
+#include "engine/pipeline/jpeg_writer.h"
+#include "engine/pipeline/transform_pipeline.h"
 #include "fuzz/fuzz_input_file.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails, naming the file and the line, when a source file includes a header of a layer it may not
-# use. The layers run platform -> settings -> engine -> cli for the GUI-free core, and the widget
-# layers sit over it; a folder's ui/ sub-folder is a layer of its own, any other sub-folder belongs
-# to its folder. A layer whose Magick++ column says no may not reach the image library's headers
+# use. The layers run platform -> settings -> engine (decode -> pipeline -> run -> preview) -> cli
+# for the GUI-free core, and the widget layers sit over it; each wing of the engine and each ui/
+# sub-folder is a layer of its own, any other sub-folder belongs to its folder. A layer whose Magick++ column says no may not reach the image library's headers
 # through any chain of includes: the widgets that handle no pixels stay quick to compile. Tests,
 # benchmarks, fuzz targets and tools may use any layer.
 set -euo pipefail
@@ -12,26 +12,29 @@ cd "$(dirname "$0")/.."
 RULES='
 platform        -                                                                    no   no
 settings        platform                                                             no   no
-engine          platform settings                                                    no   yes
-cli             platform settings engine                                             no   yes
+engine/decode   platform                                                             no   yes
+engine/pipeline platform settings engine/decode                                      no   yes
+engine/run      platform settings engine/decode engine/pipeline                      no   yes
+engine/preview  platform settings engine/decode engine/pipeline engine/run           no   yes
+cli             platform settings engine/decode engine/pipeline engine/run           no   yes
 res             -                                                                    no   no
 platform/ui     platform                                                             yes  no
 controls        platform platform/ui res                                             yes  yes
-settings/ui     platform settings engine platform/ui controls res                    yes  no
-engine/ui       platform engine platform/ui controls res                             yes  no
-browser         platform engine platform/ui res                                      yes  no
-app             platform settings engine platform/ui controls settings/ui engine/ui browser res  yes  yes
-'
+settings/ui     platform settings engine/pipeline platform/ui controls res           yes  no
+engine/ui       platform engine/run platform/ui controls res                         yes  no
+browser         platform engine/decode engine/run engine/preview platform/ui res     yes  no
+app             platform settings engine/decode engine/pipeline engine/run engine/preview platform/ui controls settings/ui engine/ui browser res  yes  yes'
 
 LAYER_FOLDERS=(platform settings engine cli res controls browser app)
 
 find "${LAYER_FOLDERS[@]}" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) -print0 |
   xargs -0 grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' |
   awk -v rules="$RULES" '
-    # "engine/ui/x.h" -> "engine/ui"; "engine/decode/x.h" -> "engine".
+    # "engine/ui/x.h" -> "engine/ui"; "engine/decode/x.h" -> "engine/decode": the engine
+    # wings are layers of their own, the sub-folders of any other folder belong to it.
     function layer_of(path,    parts, n) {
       n = split(path, parts, "/")
-      if (n >= 3 && parts[2] == "ui") return parts[1] "/ui"
+      if (n >= 3 && (parts[2] == "ui" || parts[1] == "engine")) return parts[1] "/" parts[2]
       return parts[1]
     }
     BEGIN {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/conversion_observer.h"
-#include "engine/run_outcomes.h"
+#include "engine/run/conversion_observer.h"
+#include "engine/run/run_outcomes.h"
 #include "engine/ui/progress_dialog.h"
 
 class QWidget;

@@ -2,7 +2,7 @@
 // Waits for a run's workers on the window's thread while its events go on being handled, so the
 // window is drawn and answers (Cancel, a settings change) during a run.
 
-#include "engine/run_waiter.h"
+#include "engine/run/run_waiter.h"
 
 namespace kolvane {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/overwrite_answers.h"
+#include "engine/run/overwrite_answers.h"
 #include "platform/ui/dialog_builder.h"
 
 namespace kolvane {

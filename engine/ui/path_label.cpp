@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "engine/path_display.h"
+#include "engine/run/path_display.h"
 #include "platform/ui/byte_text.h"
 
 namespace kolvane {

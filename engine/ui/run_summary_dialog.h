@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "engine/run_outcomes.h"
+#include "engine/run/run_outcomes.h"
 
 class QLabel;
 class QTreeWidget;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/pipeline_stage.h"
+#include "engine/pipeline/pipeline_stage.h"
 #include "platform/ui/dialog_builder.h"
 #include "settings/conversion_settings.h"
 

@@ -22,7 +22,7 @@
 #include "browser/file_list.h"
 #include "browser/folder_tree.h"
 #include "controls/image_button.h"
-#include "engine/file_converter.h"
+#include "engine/pipeline/file_converter.h"
 #include "platform/config_paths.h"
 #include "support/recording_desktop.h"
 #include "res/resource_ids.h"

@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "browser/browser_listeners.h"
-#include "engine/thumbnail_maker.h"
+#include "engine/preview/thumbnail_maker.h"
 #include "platform/config_paths.h"
 #include "res/resource_ids.h"
 #include "support/gui_wait.h"

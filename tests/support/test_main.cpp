@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/image_library.h"
+#include "engine/decode/image_library.h"
 #include "platform/heap_tuning.h"
 
 int main(int argc, char** argv) {

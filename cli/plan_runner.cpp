@@ -1,0 +1,98 @@
+#include "cli/plan_runner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_set>
+
+#include "engine/run/blocking_run_waiter.h"
+#include "engine/run/run_engine.h"
+
+namespace kolvane {
+
+namespace {
+
+class PlannedRunPolicy : public RunPolicy {
+ public:
+  PlannedRunPolicy(const std::vector<PlannedFile>& files, const ConversionSettings& settings,
+                   const JpegParameters& jpeg, ProgressReporter& reporter)
+      : files_(files), settings_(std::make_shared<const ConversionSettings>(settings)), jpeg_(jpeg),
+        reporter_(reporter) {}
+
+  std::size_t FileCount() override { return files_.size(); }
+
+  // A file whose skip depends on what earlier files write is converted ahead all the same.
+  std::optional<RunJob> Queue(std::size_t i) override {
+    const PlannedFile& file = files_[i];
+    if (!MayWriteOutput(file)) return std::nullopt;
+    return RunJob{file.input, file.output, settings_, jpeg_};
+  }
+
+  bool Reach(std::size_t i, ReachedFile* reached) override {
+    if (!reached) return true;
+    const PlannedFile& file = files_[i];
+    ++takenUp_;
+    if (FateWhenReached(file, written_.contains(file.output)) != OutputFate::Write) {
+      reporter_.Skipped(file);
+      return true;
+    }
+    const ConvertedJpeg converted = reached->TakeConverted();
+    switch (converted.status) {
+      case ConvertedJpeg::Status::Ready:
+        if (const WriteResult result = reached->Write(converted.bytes); result.ok) {
+          written_.insert(file.output);
+          if (converted.damage.empty()) reporter_.Converted(file);
+          else reporter_.ConvertedDamaged(file, converted.damage);
+        } else {
+          reporter_.Failed(file, result.error);
+          // The later files would be converted only to fail the same way.
+          if (NoRoomForMoreFiles(result)) {
+            stoppedBecause_ = std::strerror(result.systemError);
+            return false;
+          }
+        }
+        break;
+      case ConvertedJpeg::Status::Unreadable: reporter_.Unreadable(file, converted.reason); break;
+      case ConvertedJpeg::Status::Failed: reporter_.Failed(file, converted.reason); break;
+    }
+    return true;
+  }
+
+  std::size_t TakenUp() const { return takenUp_; }
+  const std::string& StoppedBecause() const { return stoppedBecause_; }
+
+ private:
+  const std::vector<PlannedFile>& files_;
+  std::shared_ptr<const ConversionSettings> settings_;
+  JpegParameters jpeg_;
+  ProgressReporter& reporter_;
+  std::size_t takenUp_ = 0;
+  std::string stoppedBecause_;  // why no more files could be written, when the run ended for it
+  std::unordered_set<std::string> written_;  // outputs this run has written so far
+};
+
+}  // namespace
+
+PlanRunner::PlanRunner(const ConversionSettings& settings, const JpegParameters& jpeg,
+                               unsigned workers, std::function<bool()> stopRequested, OutputWriter writer)
+    : settings_(settings), jpeg_(jpeg), workers_(std::max(1u, workers)), stopRequested_(std::move(stopRequested)),
+      writer_(std::move(writer)) {}
+
+RunnerResult PlanRunner::Run(const std::vector<PlannedFile>& files, ProgressReporter& reporter) {
+  const auto writing = static_cast<std::size_t>(
+      std::count_if(files.begin(), files.end(), [](const PlannedFile& f) { return MayWriteOutput(f); }));
+  PlannedRunPolicy policy(files, settings_, jpeg_, reporter);
+  BlockingRunWaiter waiter;
+  RunOptions options;
+  options.workers = static_cast<unsigned>(std::min<std::size_t>(workers_, std::max<std::size_t>(1, writing)));
+  options.stopRequested = stopRequested_;
+  options.writer = writer_;
+  RunEngine engine(options, waiter);
+  const RunOutcome outcome = engine.Drive(policy);
+  if (!outcome.syncError.empty()) reporter.NotOnDisk(outcome.syncError);
+  RunnerResult result{writing - policy.TakenUp(), policy.StoppedBecause()};
+  if (!result.stoppedBecause.empty()) reporter.NotTakenUp(result.notTakenUp, result.stoppedBecause);
+  return result;
+}
+
+}  // namespace kolvane

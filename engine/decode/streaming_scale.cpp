@@ -1,0 +1,225 @@
+#include "engine/decode/streaming_scale.h"
+
+#include <cmath>
+
+namespace kolvane {
+
+namespace {
+
+// The library's constants at 16 bits a sample; the arithmetic below is its own, operation for
+// operation, so that every double comes out the same.
+constexpr double kQuantumRange = 65535.0;
+constexpr double kQuantumScale = 1.0 / kQuantumRange;
+constexpr double kEpsilon = 1.0e-12;
+
+double PerceptibleReciprocal(double x) {
+  const double sign = x < 0.0 ? -1.0 : 1.0;
+  return sign * x >= kEpsilon ? 1.0 / x : sign / kEpsilon;
+}
+
+// The library's rounding to a sample: 0 at or below 0 (and for NaN), the range's top at or above
+// it, else value + 0.5 truncated. Written without branches, so that a row's loop vectorises: the
+// comparisons are false for NaN.
+Quantum16 ClampToQuantum(double value) {
+  double rounded = value + 0.5;
+  rounded = rounded > 0.5 ? rounded : 0.0;
+  rounded = rounded < kQuantumRange ? rounded : kQuantumRange;
+  return static_cast<Quantum16>(rounded);
+}
+
+
+template <unsigned ColourLanes, bool Matte>
+void LoadRow(const Quantum16* __restrict in, double* __restrict x, std::uint32_t width) {
+  constexpr unsigned kLanes = ColourLanes + Matte;
+  if constexpr (!Matte) {
+    for (std::size_t i = 0; i < std::size_t{width} * kLanes; ++i) x[i] = in[i];
+    return;
+  }
+  for (std::uint32_t column = 0; column < width; ++column, in += kLanes, x += kLanes) {
+    const Quantum16 opacity = in[ColourLanes];
+    const double alpha = kQuantumScale * static_cast<int>(static_cast<int>(kQuantumRange) - opacity);
+    for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = alpha * in[lane];
+    x[ColourLanes] = opacity;
+  }
+}
+
+// The library's walk along a row: each source pixel is shared out between the reduced pixels it
+// overlaps, in the library's order of additions.
+template <unsigned Lanes>
+void ScaleRowAcross(const double* s, std::uint32_t fromWidth, double* reduced, std::uint32_t toWidth) {
+  const double columnShare = double(toWidth) / double(fromWidth);
+  double pixel[Lanes] = {};
+  auto add = [&](double weight, const double* source) {
+    for (unsigned lane = 0; lane < Lanes; ++lane) pixel[lane] += weight * source[lane];
+  };
+  auto store = [&](std::size_t t) {
+    if (t >= toWidth) return;
+    for (unsigned lane = 0; lane < Lanes; ++lane) reduced[t * Lanes + lane] = pixel[lane];
+  };
+  auto clear = [&] {
+    for (unsigned lane = 0; lane < Lanes; ++lane) pixel[lane] = 0.0;
+  };
+  bool nextColumn = false;
+  double span = 1.0;
+  std::size_t t = 0;
+  for (std::uint32_t x = 0; x < fromWidth; ++x, s += Lanes) {
+    double share = columnShare;
+    while (share >= span) {
+      if (nextColumn) {
+        clear();
+        ++t;
+      }
+      add(span, s);
+      store(t);
+      share -= span;
+      span = 1.0;
+      nextColumn = true;
+    }
+    if (share > 0) {
+      if (nextColumn) {
+        clear();
+        nextColumn = false;
+        ++t;
+      }
+      add(share, s);
+      span -= share;
+    }
+  }
+  if (span > 0) add(span, s - Lanes);
+  if (!nextColumn) store(t);
+}
+
+// Back to samples: the colour divided by the pixel's alpha again, then rounded.
+template <unsigned ColourLanes, bool Matte>
+void DeliverRow(const double* t, Quantum16* q, std::uint32_t width) {
+  constexpr unsigned kLanes = ColourLanes + Matte;
+  for (std::uint32_t x = 0; x < width; ++x, t += kLanes, q += kLanes) {
+    if constexpr (Matte) {
+      const double alpha = PerceptibleReciprocal(kQuantumScale * (kQuantumRange - t[ColourLanes]));
+      for (unsigned lane = 0; lane < ColourLanes; ++lane) q[lane] = ClampToQuantum(alpha * t[lane]);
+      q[ColourLanes] = ClampToQuantum(t[ColourLanes]);
+    } else {
+      // The library multiplies by the reciprocal of an alpha of 1: the value itself.
+      for (unsigned lane = 0; lane < ColourLanes; ++lane) q[lane] = ClampToQuantum(t[lane]);
+    }
+  }
+}
+
+}  // namespace
+
+// The row functions are made for each layout, so that their loops over a pixel's samples unroll.
+template <class Function>
+void StreamingScale::WithLayout(Function&& function) const {
+  const bool grey = lanes_ - matte_ == 1;
+  if (grey && !matte_) function.template operator()<1, false>();
+  if (grey && matte_) function.template operator()<1, true>();
+  if (!grey && !matte_) function.template operator()<3, false>();
+  if (!grey && matte_) function.template operator()<3, true>();
+}
+
+StreamingScale::StreamingScale(Size from, Size to, unsigned colourLanes, bool matte, RowSink sink)
+    : from_(from),
+      to_(to),
+      lanes_(colourLanes + (matte ? 1 : 0)),
+      matte_(matte),
+      sink_(std::move(sink)),
+      source_(std::size_t{from.width} * lanes_),
+      sum_(source_.size(), 0.0),
+      column_(source_.size()),
+      reduced_(std::size_t{to.width} * lanes_),
+      out_(reduced_.size()),
+      rowShare_(double(to.height) / double(from.height)) {
+  Advance();
+}
+
+bool StreamingScale::Push(std::span<const Quantum16> row) {
+  if (row.size() != source_.size()) return false;
+  // Rows below the last one the library's loop reads do not count.
+  if (waiting_ == Waiting::Nothing) return true;
+  Load(row);
+  const Waiting was = waiting_;
+  waiting_ = Waiting::Nothing;
+  if (was == Waiting::RowToAdd) {
+    AddWholeRow();
+  } else {
+    needRow_ = false;
+    if (!FinishOutputRow()) return false;
+  }
+  return Advance();
+}
+
+// The library's loop over the reduced rows, run until it reads its next source row. Once every
+// source row has been read it goes on with the last one, as the library does.
+bool StreamingScale::Advance() {
+  while (!Finished()) {
+    if (rowShare_ < rowSpan_) {
+      if (needRow_ && rowsIn_ < from_.height) {
+        waiting_ = Waiting::RowToAdd;
+        return true;
+      }
+      AddWholeRow();
+      continue;
+    }
+    if (needRow_ && rowsIn_ < from_.height) {
+      waiting_ = Waiting::RowToFinishWith;
+      return true;
+    }
+    if (!FinishOutputRow()) return false;
+  }
+  return true;
+}
+
+// x_vector: the row with its colour premultiplied by alpha when the picture has a matte.
+void StreamingScale::Load(std::span<const Quantum16> row) {
+  ++rowsIn_;
+  WithLayout([&]<unsigned ColourLanes, bool Matte> {
+    LoadRow<ColourLanes, Matte>(row.data(), source_.data(), from_.width);
+  });
+}
+
+// The part of the source row inside the reduced row: y_vector += scale.y * x_vector.
+void StreamingScale::AddWholeRow() {
+  const double share = rowShare_;
+  double* __restrict sum = sum_.data();
+  const double* __restrict x = source_.data();
+  for (std::size_t i = 0; i < sum_.size(); ++i) sum[i] += share * x[i];
+  rowSpan_ -= rowShare_;
+  rowShare_ = double(to_.height) / double(from_.height);
+  needRow_ = true;
+}
+
+// The rest of the reduced row comes from the current source row: scanline = y_vector + span.y *
+// x_vector; then it is reduced across and delivered.
+bool StreamingScale::FinishOutputRow() {
+  const double span = rowSpan_;
+  double* __restrict sum = sum_.data();
+  double* __restrict column = column_.data();
+  const double* __restrict x = source_.data();
+  for (std::size_t i = 0; i < sum_.size(); ++i) {
+    column[i] = sum[i] + span * x[i];
+    sum[i] = 0.0;
+  }
+  rowShare_ -= rowSpan_;
+  if (rowShare_ <= 0) {
+    rowShare_ = double(to_.height) / double(from_.height);
+    needRow_ = true;
+  }
+  rowSpan_ = 1.0;
+  ScaleAcross();
+  return Deliver();
+}
+
+void StreamingScale::ScaleAcross() {
+  WithLayout([&]<unsigned ColourLanes, bool Matte> {
+    ScaleRowAcross<ColourLanes + Matte>(column_.data(), from_.width, reduced_.data(), to_.width);
+  });
+}
+
+bool StreamingScale::Deliver() {
+  WithLayout([&]<unsigned ColourLanes, bool Matte> {
+    DeliverRow<ColourLanes, Matte>(reduced_.data(), out_.data(), to_.width);
+  });
+  return sink_(rowsOut_++, out_);
+}
+
+}  // namespace kolvane

@@ -1,0 +1,50 @@
+#include "engine/pipeline/file_converter.h"
+
+#include "engine/pipeline/fixed_settings_host.h"
+#include "engine/decode/image_library.h"
+#include "engine/pipeline/jpeg_writer.h"
+#include "engine/pipeline/transform_pipeline.h"
+
+namespace kolvane {
+
+ConvertedJpeg ConvertToJpeg(const std::string& input, const ConversionSettings& settings,
+                            const JpegParameters& jpeg) {
+  return *ConvertToJpegUnlessAbandoned(input, settings, jpeg, {});
+}
+
+std::optional<ConvertedJpeg> ConvertToJpegUnlessAbandoned(const std::string& input,
+                                                          const ConversionSettings& settings,
+                                                          const JpegParameters& jpeg,
+                                                          const std::function<bool()>& abandon) {
+  ConvertedJpeg converted;
+  try {
+    FixedSettingsHost host(settings);
+    TransformPipeline pipeline(host);
+    pipeline.SetPreviewEnabled(false);
+    pipeline.SetReducedDecoding(true);  // the settings are fixed for this file
+    pipeline.SetStagesKept(false);
+    if (abandon) pipeline.SetStop({abandon, abandon});
+    const bool loaded = pipeline.LoadCurrentImage(input);
+    if (pipeline.StoppedAt()) return std::nullopt;
+    if (!loaded) {
+      converted.status = ConvertedJpeg::Status::Unreadable;
+      converted.reason = pipeline.LastLoadFailure();
+      return converted;
+    }
+    if (abandon && abandon()) return std::nullopt;
+    converted.bytes = EncodeJpeg(*pipeline.FinalImage(), jpeg);
+    converted.status = ConvertedJpeg::Status::Ready;
+    converted.damage = pipeline.CurrentImageDamage();
+  } catch (const std::exception& error) {
+    // An operation given up on may fail on its way out: not the file's fault.
+    if (abandon && abandon()) return std::nullopt;
+    converted.status = ConvertedJpeg::Status::Failed;
+    converted.reason = LibraryErrorText(error.what());
+  } catch (...) {
+    converted.status = ConvertedJpeg::Status::Failed;
+    converted.reason = "unknown error";
+  }
+  return converted;
+}
+
+}  // namespace kolvane

@@ -1,0 +1,35 @@
+#include "engine/run/run_outcomes.h"
+
+#include <algorithm>
+
+namespace kolvane {
+
+void RunOutcomes::Skipped(const std::string& input, const std::string& output, const std::string& reason) {
+  notConverted_.push_back({input, Kind::Skipped,
+                           reason.empty() ? "The output file exists and was kept: " + output
+                                          : "The output file " + output + " " + reason});
+}
+
+void RunOutcomes::Unreadable(const std::string& input, const std::string& reason) {
+  notConverted_.push_back({input, Kind::Unreadable, reason});
+}
+
+void RunOutcomes::Failed(const std::string& input, const std::string& message) {
+  notConverted_.push_back({input, Kind::Failed, message});
+}
+
+void RunOutcomes::Damaged(const std::string& input, const std::string& reason) {
+  damaged_.push_back({input, reason});
+}
+
+std::uint64_t RunOutcomes::CountOf(Kind kind) const {
+  return static_cast<std::uint64_t>(std::count_if(notConverted_.begin(), notConverted_.end(),
+                                                  [kind](const NotConverted& file) { return file.kind == kind; }));
+}
+
+std::uint64_t RunOutcomes::NotReachedCount() const {
+  const std::uint64_t reached = converted_ + notConverted_.size();
+  return fileCount_ > reached ? fileCount_ - reached : 0;
+}
+
+}  // namespace kolvane

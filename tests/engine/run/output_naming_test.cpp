@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "engine/run/output_naming.h"
+#include "engine/run/path_display.h"
+#include "engine/decode/supported_images.h"
+#include "platform/text.h"
+
+namespace kolvane {
+namespace {
+
+FileNamesGroup Names(std::string prefix, int pattern, std::string suffix) {
+  FileNamesGroup names;
+  names.Prefix = std::move(prefix);
+  names.Name = pattern;
+  names.Suffix = std::move(suffix);
+  return names;
+}
+
+TEST(OutputNaming, BuildsNamesFromPrefixPatternAndSuffix) {
+  struct Case {
+    const char* input;
+    std::uint64_t index;
+    FileNamesGroup names;
+    const char* expected;
+  } cases[] = {
+      {"/in/photo.png", 7, Names("p", NameFile, "s"), "pphotos"},
+      {"/in/photo.png", 7, Names("p", NameFileIndex, "s"), "pphoto_7s"},
+      {"/in/photo.png", 7, Names("p", NameIndexFile, "s"), "p7_photos"},
+      {"/in/photo.png", 7, Names("p", kNoListEntry, "s"), "ps"},
+      {"/in/Beach.PNG", 1, Names("new_", NameFile, ""), "new_Beach"},
+      {"/in/archive.tar.gif", 1, Names("", NameFile, ""), "archive.tar"},
+      {"/in/photo", 1, Names("", NameFile, ""), "photo"},
+      {"/in/.png", 3, Names("x", NameFileIndex, "y"), "x_3y"},
+      {"/in/photo.png", 12, Names("", NameFileIndex, ""), "photo_12"},
+      {"/in/photo.png", 12, Names("", NameIndexFile, ""), "12_photo"},
+      {"/in/photo.png", 5000000000ull, Names("", NameIndexFile, ""), "5000000000_photo"},
+      // Only "/" separates folders here: a backslash is part of the file's name.
+      {"/in/2023\\holiday.png", 1, Names("", NameFile, ""), "2023\\holiday"},
+      {"2024\\holiday.png", 1, Names("", NameFile, ""), "2024\\holiday"},
+      {"/in/a\\b/c\\d.png", 1, Names("", NameFile, ""), "c\\d"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BuildOutputName(c.input, c.index, c.names), c.expected) << c.input;
+}
+
+TEST(OutputNaming, PathsUseTheFolderAsGivenAndALowerCaseExtension) {
+  EXPECT_EQ(BuildOutputPath("/out", "new_Beach"), "/out/new_Beach.jpg");
+  EXPECT_EQ(BuildOutputPath("/out/", "photo"), "/out//photo.jpg");
+}
+
+TEST(OutputNaming, RefusesASlashInPrefixOrSuffix) {
+  EXPECT_TRUE(CheckNamingSettings(Names("web_", NameFile, "_small")).empty());
+  EXPECT_FALSE(CheckNamingSettings(Names("../", NameFile, "")).empty());
+  EXPECT_FALSE(CheckNamingSettings(Names("", NameFile, "/x")).empty());
+}
+
+TEST(SupportedImages, MatchesWholeExtensionsWithoutRegardToCase) {
+  struct Case {
+    const char* path;
+    bool supported;
+  } cases[] = {
+      {"photo.JPG", true},       {"scan.Tiff", true},     {"b.tif", true},        {"x.jpeg", true},
+      {"x.pcd", true},           {"x.fpx", true},         {"x.sgi", true},        {"movie.jpe", false},
+      {"x.pic", false},          {"x.tif2", false},       {"notes.txt", false},   {"noextension", false},
+      {"archive.tar.gz", false}, {"/dir.png/file", false}, {"/dir/.png", true},   {"x.", false},
+      {"x.gif;", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSupportedImage(c.path), c.supported) << c.path;
+}
+
+// The file name is what the user needs to recognise, so the folder gives way first.
+TEST(ShortenPath, KeepsTheFileNameAndShortensTheFolderInTheMiddle) {
+  const std::string name30(30, 'n');
+  const std::string name37(37, 'm');
+  const std::string name55 = "IMG_" + std::string(47, 'x') + ".png";
+  struct Case {
+    std::string path;
+    std::string expected;
+  } cases[] = {
+      {"/out/photo.jpg", "/out/photo.jpg"},
+      {"/x/" + name37, "/x/" + name37},  // 40 characters fit
+      {"/home/user/Pictures/2026/holiday/photo.jpg", "/home/user/Pic..s/2026/holiday/photo.jpg"},
+      {"/home/user/Documents/My Pictures/2002/Holiday/IMG_0001.JPG", "/home/user/D../2002/Holiday/IMG_0001.JPG"},
+      {"/photos/2002/" + name30, "/ph..2002/" + name30},
+      {"/xy/" + name37, "../" + name37},
+      // Only a name too long for "../" is itself shortened, keeping its start and its extension.
+      {"/photos/2002/" + name55, "IMG_" + std::string(15, 'x') + ".." + std::string(15, 'x') + ".png"},
+      {std::string(45, 'a'), std::string(19, 'a') + ".." + std::string(19, 'a')},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ShortenPath(c.path, 40);
+    EXPECT_EQ(shown, c.expected) << c.path;
+    EXPECT_LE(shown.size(), 40u) << c.path;
+  }
+}
+
+TEST(ShortenPath, NeverSplitsAUtf8Sequence) {
+  // Every folder character is two bytes; no cut may fall inside one.
+  std::string folder;
+  for (int i = 0; i < 30; ++i) folder += "\xC3\xA9";
+  const std::string shown = ShortenPath("/" + folder + "/name.png", 40);
+  EXPECT_TRUE(shown.ends_with("/name.png"));
+  for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+    if (shown[i] == '\xC3') {
+      EXPECT_EQ(shown[i + 1], '\xA9') << i;
+    }
+    if (shown[i + 1] == '\xA9') {
+      EXPECT_EQ(shown[i], '\xC3') << i;
+    }
+  }
+}
+
+TEST(LowerCaseInPlace, ChangesOnlyAsciiCapitals) {
+  std::string text = ".JPG .jpg 123 -_; \xC3\x89";
+  LowerCaseInPlace(text);
+  EXPECT_EQ(text, ".jpg .jpg 123 -_; \xC3\x89");
+}
+
+}  // namespace
+}  // namespace kolvane
