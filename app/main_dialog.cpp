@@ -304,7 +304,7 @@ void MainDialog::StartConversion() {
   activeRun_ = &dialogs;
   // The files are converted on the run engine's workers; this thread handles events meanwhile.
   EventLoopWaiter waiter;
-  ConversionRun run(*this, jpeg_, answers_, dialogs, &waiter);
+  ConversionRun run(*this, answers_, dialogs, &waiter);
   previewPresenter_->HoldByteForecasts(true);
   run.Start(scope_, currentFolderPath_, fileList_);
   previewPresenter_->HoldByteForecasts(false);

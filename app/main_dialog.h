@@ -13,8 +13,8 @@
 #include "app/user_prompts.h"
 #include "browser/browser_listeners.h"
 #include "browser/file_list_control.h"
+#include "engine/pipeline/pipeline_stage.h"
 #include "engine/run/conversion_run.h"
-#include "engine/pipeline/transform_pipeline.h"
 #include "platform/ui/dialog_builder.h"
 #include "settings/jpeg_parameters.h"
 #include "settings/ui/settings_panel.h"
@@ -31,7 +31,7 @@ class ImageButton;
 class EmptyFileList;
 
 class MainDialog : public QDialog,
-                   public PipelineHost,
+                   public SettingsSource,
                    public PanelHost,
                    public FolderListener,
                    public FileListener {
@@ -68,9 +68,10 @@ class MainDialog : public QDialog,
   void OnFolderSelected(const std::string& folderItem, const std::string& folderPath) override;
   void OnFileFocused(const std::string& filePath) override;
 
-  // PipelineHost, for the pipeline of a conversion run. The panel's settings, with a relative
-  // output folder taken relative to the browsed folder.
-  ConversionSettings CurrentSettings() const override;
+  // The panel's settings, with a relative output folder taken relative to the browsed folder.
+  ConversionSettings CurrentSettings() const;
+  // SettingsSource, for a conversion run: CurrentSettings and the JPEG parameters in effect.
+  SettingsInUse SettingsNow() const override { return {CurrentSettings(), jpeg_}; }
 
   // PanelHost
   void RunPipeline(PipelineStage from) override;

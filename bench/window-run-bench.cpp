@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/run/conversion_run.h"
 #include "engine/decode/image_library.h"
+#include "engine/run/conversion_run.h"
 #include "platform/heap_tuning.h"
 #include "platform/huge_page_heap.h"
 #include "settings/settings_file.h"
@@ -17,12 +17,6 @@
 namespace {
 
 using namespace kolvane;
-
-class FixedSettings : public PipelineHost {
- public:
-  ConversionSettings settings;
-  ConversionSettings CurrentSettings() const override { return settings; }
-};
 
 class UserWhoSaysYes : public ConversionObserver {
  public:
@@ -58,17 +52,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   InitializeImageLibrary(argv[0]);
-  FixedSettings host;
-  ResetSettings(host.settings);
-  LoadSettings(argv[1], host.settings);
-  JpegParameters jpeg = LoadJpegSettings(argv[1]).value_or(JpegParameters{});
-  host.settings.FileNames.Folder = argv[3];
-  host.settings.FileNames.ExploreFiles = false;
+  SettingsInUse settings;
+  ResetSettings(settings.conversion);
+  LoadSettings(argv[1], settings.conversion);
+  settings.jpeg = LoadJpegSettings(argv[1]).value_or(JpegParameters{});
+  settings.conversion.FileNames.Folder = argv[3];
+  settings.conversion.FileNames.ExploreFiles = false;
+  const FixedSettings fixed(std::move(settings));
   const unsigned workers = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 0;
 
   OverwriteAnswers answers;
   UserWhoSaysYes user;
-  ConversionRun run(host, jpeg, answers, user, nullptr, workers);
+  ConversionRun run(fixed, answers, user, nullptr, workers);
   const auto start = std::chrono::steady_clock::now();
   run.Start(ConvertScope::ConvertAll, argv[2], nullptr);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "browser/file_list_control.h"
-#include "browser/folder_watch.h"
 #include "browser/file_list_model.h"
+#include "browser/folder_watch.h"
 #include "browser/shell_icons.h"
 #include "platform/shell_namespace.h"
 

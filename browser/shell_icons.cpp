@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "platform/ui/system_colours.h"
 #include "platform/ui/byte_text.h"
+#include "platform/ui/system_colours.h"
 
 namespace kolvane {
 

@@ -2,9 +2,9 @@
 
 #include <unordered_set>
 
+#include "engine/decode/supported_images.h"
 #include "engine/run/output_naming.h"
 #include "engine/run/pending_inputs.h"
-#include "engine/decode/supported_images.h"
 #include "platform/file_system.h"
 
 namespace kolvane {

@@ -68,12 +68,6 @@ std::array<Combination, 3> Combinations() {
   return all;
 }
 
-class FuzzHost : public PipelineHost {
- public:
-  ConversionSettings CurrentSettings() const override { return settings; }
-  ConversionSettings settings;
-};
-
 void Initialize() {
   static const bool done = [] {
     InitializeImageLibrary();
@@ -110,18 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   LoadAndEncodeReduced(path);
 
-  FuzzHost host;
-  TransformPipeline pipeline(host);
+  TransformPipeline pipeline;
   pipeline.SetPreviewEnabled(false);
   try {
-    if (!pipeline.LoadCurrentImage(path)) return 0;
+    if (!pipeline.LoadCurrentImage(path, ConversionSettings{})) return 0;
   } catch (const std::exception&) {
     return 0;
   }
   for (const Combination& combination : combinations) {
-    host.settings = combination.settings;
     try {
-      pipeline.RunPipeline(FromResize);
+      pipeline.RunPipeline(FromResize, combination.settings);
       if (pipeline.FinalImage()) EncodeJpeg(*pipeline.FinalImage(), combination.jpeg);
     } catch (const std::exception&) {
       // An image library or encoder error is a reported failure of this file, not a fault.

@@ -1,6 +1,5 @@
 #include "engine/pipeline/file_converter.h"
 
-#include "engine/pipeline/fixed_settings_host.h"
 #include "engine/decode/image_library.h"
 #include "engine/pipeline/jpeg_writer.h"
 #include "engine/pipeline/transform_pipeline.h"
@@ -18,13 +17,12 @@ std::optional<ConvertedJpeg> ConvertToJpegUnlessAbandoned(const std::string& inp
                                                           const std::function<bool()>& abandon) {
   ConvertedJpeg converted;
   try {
-    FixedSettingsHost host(settings);
-    TransformPipeline pipeline(host);
+    TransformPipeline pipeline;
     pipeline.SetPreviewEnabled(false);
     pipeline.SetReducedDecoding(true);  // the settings are fixed for this file
     pipeline.SetStagesKept(false);
     if (abandon) pipeline.SetStop({abandon, abandon});
-    const bool loaded = pipeline.LoadCurrentImage(input);
+    const bool loaded = pipeline.LoadCurrentImage(input, settings);
     if (pipeline.StoppedAt()) return std::nullopt;
     if (!loaded) {
       converted.status = ConvertedJpeg::Status::Unreadable;

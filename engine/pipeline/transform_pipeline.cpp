@@ -5,10 +5,10 @@
 
 #include "engine/decode/colour_management.h"
 #include "engine/decode/image_loader.h"
+#include "engine/decode/upright_turn.h"
 #include "engine/pipeline/output_geometry.h"
 #include "engine/pipeline/output_metadata.h"
 #include "engine/pipeline/resize_plan.h"
-#include "engine/decode/upright_turn.h"
 
 namespace kolvane {
 
@@ -118,31 +118,30 @@ void ApplyRotationAndColour(Magick::Image& image, const ConversionSettings& sett
 
 }  // namespace
 
-bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
+bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path, const ConversionSettings& settings,
+                                         Size previewBox) {
   stoppedAt_.reset();
+  finishedLastRun_ = false;
   current_.reset();
   currentDamage_.clear();
   DecodeTarget target;
   if (reducedDecoding_ && previewEnabled_) {
-    target = [this](Size fullSize) {
-      return PreviewDecodeSize(host_.CurrentSettings().Resize, fullSize, host_.PreviewBoxSize());
+    target = [&settings, previewBox](Size fullSize) {
+      return PreviewDecodeSize(settings.Resize, fullSize, previewBox);
     };
   } else if (reducedDecoding_) {
-    target = [this](Size fullSize) { return PlanResize(host_.CurrentSettings().Resize, fullSize).scaleTo; };
+    target = [&settings](Size fullSize) { return PlanResize(settings.Resize, fullSize).scaleTo; };
   }
   KeepGoing keepGoing;
   if (stop_.withinStep) keepGoing = [this] { return !stop_.withinStep(); };
-  const bool upright = host_.CurrentSettings().Upright;
+  const bool upright = settings.Upright;
   std::optional<LoadedImage> loaded =
       LoadImageFile(path, target, &lastLoadFailure_, keepGoing, OrientationChosen(upright));
   if (!loaded && lastLoadFailure_.abandoned) {
     stoppedAt_ = FromResize;
     return true;
   }
-  if (!loaded) {
-    host_.EnableTransformControls(false);
-    return false;
-  }
+  if (!loaded) return false;
   current_ = loaded->image;
   currentFullSize_ = loaded->fullSize;
   currentDamage_ = std::move(loaded->damage);
@@ -156,46 +155,45 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path) {
   // canvas: every step works on the picture's own pixels.
   current_->page(Magick::Geometry(0, 0, 0, 0));
   ConvertToRgbModel(*current_);
-  host_.ImageLoaded();
-  host_.EnableTransformControls(true);
-  RunPipeline(FromResize);
+  RunPipeline(FromResize, settings, previewBox);
   return true;
 }
 
-bool TransformPipeline::CurrentImageServesPreview() const {
-  if (current_ && currentTurnable_ && host_.CurrentSettings().Upright != loadedUpright_) return false;
+bool TransformPipeline::CurrentImageServesPreview(const ConversionSettings& settings, Size previewBox) const {
+  if (current_ && currentTurnable_ && settings.Upright != loadedUpright_) return false;
   if (!current_ || SizeOf(*current_) == currentFullSize_) return true;
   const std::optional<Size> needed =
-      PreviewDecodeSize(host_.CurrentSettings().Resize, currentFullSize_, host_.PreviewBoxSize());
+      PreviewDecodeSize(settings.Resize, currentFullSize_, previewBox);
   return !needed || (current_->columns() >= needed->width && current_->rows() >= needed->height);
 }
 
-std::optional<PipelineStage> TransformPipeline::RunPipeline(PipelineStage from) {
+std::optional<PipelineStage> TransformPipeline::RunPipeline(PipelineStage from, const ConversionSettings& settings,
+                                                           Size previewBox) {
   stoppedAt_.reset();
+  finishedLastRun_ = false;
   operationAbandoned_ = false;
   if (from == FromResize) {
     if (!current_) return std::nullopt;
     if (!BuildStage(FromResize, resized_, current_,
-                    [this](Magick::Image& image) { ResizeStep(image, host_.CurrentSettings()); })) {
+                    [&](Magick::Image& image) { ResizeStep(image, settings, previewBox); })) {
       return stoppedAt_;
     }
   }
   if (from <= FromBorder) {
     if (!resized_) return std::nullopt;
     if (!BuildStage(FromBorder, bordered_, resized_,
-                    [this](Magick::Image& image) { ApplyBorder(image, host_.CurrentSettings().Border); })) {
+                    [&](Magick::Image& image) { ApplyBorder(image, settings.Border); })) {
       return stoppedAt_;
     }
   }
   if (!bordered_) return std::nullopt;
-  if (!BuildStage(FromRotateColour, final_, bordered_, [this](Magick::Image& image) {
-        const ConversionSettings settings = host_.CurrentSettings();
+  if (!BuildStage(FromRotateColour, final_, bordered_, [&](Magick::Image& image) {
         ApplyRotationAndColour(image, settings);
         DescribeWrittenPicture(image, {loadedUpright_, ReshapedFromStored(image, settings)});
       })) {
     return stoppedAt_;
   }
-  if (previewEnabled_) host_.DrawPreview(*final_);
+  finishedLastRun_ = true;
   return std::nullopt;
 }
 
@@ -265,11 +263,11 @@ Magick::Image TransformPipeline::NextStage(std::optional<Magick::Image>& previou
   return taken;
 }
 
-void TransformPipeline::ResizeStep(Magick::Image& image, const ConversionSettings& settings) const {
+void TransformPipeline::ResizeStep(Magick::Image& image, const ConversionSettings& settings, Size previewBox) const {
   // Sized from the picture's full size: the current image may have been decoded reduced.
   const Size fullSize = currentFullSize_.width != 0 ? currentFullSize_ : SizeOf(image);
   if (previewEnabled_) {
-    PreviewResizeStep(image, settings, fullSize);
+    PreviewResizeStep(image, settings, fullSize, previewBox);
     return;
   }
   const ResizePlan plan = PlanResize(settings.Resize, fullSize);
@@ -285,7 +283,7 @@ void TransformPipeline::ResizeStep(Magick::Image& image, const ConversionSetting
 // preview box. The preview's size is that of the full-size picture's output, also when the
 // picture was decoded with less detail than the output has.
 void TransformPipeline::PreviewResizeStep(Magick::Image& image, const ConversionSettings& settings,
-                                          Size fullSize) const {
+                                          Size fullSize, Size previewBox) const {
   const ResizePlan plan = PlanResize(settings.Resize, fullSize);
   const ResizedShape shape = ShapeAfterResize(plan, fullSize);
   const Size decoded = SizeOf(image);
@@ -294,12 +292,12 @@ void TransformPipeline::PreviewResizeStep(Magick::Image& image, const Conversion
     // Detail enough for the output's size: scale and crop as the output does.
     ScaleExactly(image, shape.scaled);
     if (plan.crop) Crop(image, *plan.crop);
-    preview = PreviewSize(SizeOf(image), host_.PreviewBoxSize());
+    preview = PreviewSize(SizeOf(image), previewBox);
   } else {
     // Less detail than the output has: cut the same part at the decoded scale and let the
     // preview reduction do the rest.
     if (plan.crop) Crop(image, CropAtDecodedScale(*plan.crop, shape, decoded));
-    preview = PreviewSize(shape.kept, host_.PreviewBoxSize());
+    preview = PreviewSize(shape.kept, previewBox);
   }
   if (preview) ZoomExactly(image, *preview);
 }

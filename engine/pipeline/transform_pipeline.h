@@ -18,20 +18,6 @@
 
 namespace kolvane {
 
-// What the pipeline asks of the window (or command line) that owns it.
-class PipelineHost {
- public:
-  virtual ~PipelineHost() = default;
-  // The settings as they stand; read afresh by every step.
-  virtual ConversionSettings CurrentSettings() const = 0;
-  // Client size of the preview box, for the preview reduction.
-  virtual Size PreviewBoxSize() const { return {}; }
-  virtual void DrawPreview(const Magick::Image& /*finalImage*/) {}
-  virtual void EnableTransformControls(bool /*enabled*/) {}
-  // A file was read successfully (the settings panel stops suppressing its updates).
-  virtual void ImageLoaded() {}
-};
-
 // Where a run may end early because its result is no longer wanted (a preview that was overtaken).
 struct PipelineStop {
   // Asked before each step: true ends the run there.
@@ -43,22 +29,28 @@ struct PipelineStop {
 
 class TransformPipeline {
  public:
-  explicit TransformPipeline(PipelineHost& host) : host_(host) {}
+  // Each call works with the settings it is given, a snapshot that no other thread changes while
+  // it runs, and reduces previews to fit `previewBox`.
 
   // Reads the file into CurrentImage (turned upright when the settings say so) and, on success,
   // runs the pipeline from FromResize.
   // False when the file cannot be read. Errors raised by the pipeline pass to the caller. A read
   // abandoned by the stop leaves no CurrentImage and counts as a run stopped at FromResize.
-  bool LoadCurrentImage(const std::filesystem::path& path);
+  bool LoadCurrentImage(const std::filesystem::path& path, const ConversionSettings& settings,
+                        Size previewBox = {});
   // Runs the stages from `from` on. Errors of the image library pass to the caller. Returns the
   // first stage left unbuilt when the run was stopped (see SetStop), nullopt when it ran to its end.
-  std::optional<PipelineStage> RunPipeline(PipelineStage from);
+  std::optional<PipelineStage> RunPipeline(PipelineStage from, const ConversionSettings& settings,
+                                           Size previewBox = {});
 
   // Lets runs end early. A stopped run leaves the stage it stopped at, and those after it, to be
   // rebuilt by a later run from that stage; stages before it are complete.
   void SetStop(PipelineStop stop) { stop_ = std::move(stop); }
   // The stage where the last LoadCurrentImage or RunPipeline was stopped, if it was.
   std::optional<PipelineStage> StoppedAt() const { return stoppedAt_; }
+  // Whether the last LoadCurrentImage or RunPipeline built FinalImage afresh: false when it was
+  // stopped, when the file could not be read, or when a stage it starts from was missing.
+  bool FinishedLastRun() const { return finishedLastRun_; }
 
   bool PreviewEnabled() const { return previewEnabled_; }
   void SetPreviewEnabled(bool enabled) { previewEnabled_ = enabled; }
@@ -71,7 +63,7 @@ class TransformPipeline {
   void SetReducedDecoding(bool enabled) { reducedDecoding_ = enabled; }
   // Whether CurrentImage serves a preview under the current settings; false when it must be read
   // again: it was decoded reduced for other settings, or stands as the other upright choice has it.
-  bool CurrentImageServesPreview() const;
+  bool CurrentImageServesPreview(const ConversionSettings& settings, Size previewBox) const;
 
   // With stages not kept, each stage takes over the picture of the one before instead of copying
   // it, so a run holds one full-size picture at a time; only FinalImage remains, and RunPipeline
@@ -92,10 +84,11 @@ class TransformPipeline {
   const std::optional<Magick::Image>& FinalImage() const { return final_; }
 
  private:
-  void ResizeStep(Magick::Image& image, const ConversionSettings& settings) const;
+  void ResizeStep(Magick::Image& image, const ConversionSettings& settings, Size previewBox) const;
   // The picture a stage starts from: a copy of the stage before, or that stage's own picture.
   Magick::Image NextStage(std::optional<Magick::Image>& previous) const;
-  void PreviewResizeStep(Magick::Image& image, const ConversionSettings& settings, Size fullSize) const;
+  void PreviewResizeStep(Magick::Image& image, const ConversionSettings& settings, Size fullSize,
+                         Size previewBox) const;
   // Builds `stage` as a copy of `source` changed by `step`. False when the run was stopped there.
   template <class Step>
   bool BuildStage(PipelineStage stage, std::optional<Magick::Image>& target, std::optional<Magick::Image>& source,
@@ -107,12 +100,12 @@ class TransformPipeline {
   static MagickCore::MagickBooleanType OnProgress(const char* tag, MagickCore::MagickOffsetType offset,
                                                   MagickCore::MagickSizeType span, void* pipeline);
 
-  PipelineHost& host_;
   bool previewEnabled_ = true;
   bool reducedDecoding_ = false;
   bool stagesKept_ = true;
   PipelineStop stop_;
   std::optional<PipelineStage> stoppedAt_;
+  bool finishedLastRun_ = false;
   std::atomic<bool> operationAbandoned_ = false;  // set from the library's progress calls
   LoadFailure lastLoadFailure_;
   std::string currentDamage_;

@@ -38,8 +38,6 @@ void PreviewLoader::MergeRerun(Request& waiting, Request&& rerun) {
 
 std::optional<PreviewOutcome> PreviewLoader::Handle(const Request& request, std::uint64_t generation) {
   underWay_ = generation;
-  host_.request = &request;
-  host_.drawn = nullptr;
   PreviewOutcome outcome;
   outcome.generation = generation;
   try {
@@ -61,10 +59,11 @@ std::optional<PreviewOutcome> PreviewLoader::Handle(const Request& request, std:
 std::optional<PipelineStage> PreviewLoader::Work(const Request& request, PreviewOutcome& outcome) {
   std::optional<PipelineStage> stopped;
   const bool read = request.load.has_value() ||
-                    (request.from == FromResize && !unreadable_ && !pipeline_.CurrentImageServesPreview());
+                    (request.from == FromResize && !unreadable_ &&
+                     !pipeline_.CurrentImageServesPreview(request.settings, request.box));
   if (read) {
     if (request.load) path_ = *request.load;
-    if (pipeline_.LoadCurrentImage(path_)) {
+    if (pipeline_.LoadCurrentImage(path_, request.settings, request.box)) {
       unreadable_.reset();
       stopped = pipeline_.StoppedAt();
     } else {
@@ -72,15 +71,16 @@ std::optional<PipelineStage> PreviewLoader::Work(const Request& request, Preview
     }
   } else if (!unreadable_) {
     // While the focused file cannot be read the kept stages belong to another file: not shown.
-    stopped = pipeline_.RunPipeline(request.from);
+    stopped = pipeline_.RunPipeline(request.from, request.settings, request.box);
   }
   if (stopped) return stopped;
   if (unreadable_) {
     outcome.kind = PreviewOutcome::Unreadable;
     outcome.reason = *unreadable_;
   } else {
-    outcome.kind = host_.drawn ? PreviewOutcome::Drawn : PreviewOutcome::Nothing;
-    outcome.image = host_.drawn;
+    const bool drawn = pipeline_.FinishedLastRun();
+    outcome.kind = drawn ? PreviewOutcome::Drawn : PreviewOutcome::Nothing;
+    outcome.image = drawn ? &*pipeline_.FinalImage() : nullptr;
   }
   return std::nullopt;
 }

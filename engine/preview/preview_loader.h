@@ -15,8 +15,8 @@
 #include <string>
 
 #include "engine/decode/geometry.h"
-#include "engine/preview/latest_request_worker.h"
 #include "engine/pipeline/transform_pipeline.h"
+#include "engine/preview/latest_request_worker.h"
 #include "settings/conversion_settings.h"
 
 namespace kolvane {
@@ -72,16 +72,6 @@ class PreviewLoader {
     Size box;
   };
 
-  // The pipeline's host on the loader's thread: the request's snapshot of the settings.
-  class SnapshotHost : public PipelineHost {
-   public:
-    const Request* request = nullptr;
-    const Magick::Image* drawn = nullptr;
-    ConversionSettings CurrentSettings() const override { return request->settings; }
-    Size PreviewBoxSize() const override { return request->box; }
-    void DrawPreview(const Magick::Image& finalImage) override { drawn = &finalImage; }
-  };
-
   // Merges a rerun into the waiting request: a waiting read stays a read.
   static void MergeRerun(Request& waiting, Request&& rerun);
   // On the worker's thread: the outcome, or nullopt when the run was stopped.
@@ -97,8 +87,7 @@ class PreviewLoader {
   bool LoadWaiting() const { return newestLoad_ > underWay_ || worker_.Closing(); }
 
   PreviewListener& listener_;
-  SnapshotHost host_;
-  TransformPipeline pipeline_{host_};
+  TransformPipeline pipeline_;
   std::string path_;                       // the file of CurrentImage, or of the last failed read
   std::optional<std::string> unreadable_;  // why the last read failed, until a read succeeds
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/decode/supported_images.h"
 #include "engine/run/output_fate.h"
 #include "engine/run/output_naming.h"
 #include "engine/run/pending_inputs.h"
 #include "engine/run/run_engine.h"
-#include "engine/decode/supported_images.h"
 #include "platform/file_system.h"
 #include "platform/processor_count.h"
 
@@ -23,23 +23,22 @@ namespace {
 class AskWhenReachedPolicy : public RunPolicy {
  public:
   AskWhenReachedPolicy(std::size_t count, std::function<std::string(std::size_t)> inputAt, std::string folder,
-                       const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
-                       ConversionObserver& observer)
-      : count_(count), inputAt_(std::move(inputAt)), folder_(std::move(folder)), settings_(settings), jpeg_(jpeg),
-        answers_(answers), observer_(observer), pending_(count, inputAt_) {}
+                       const SettingsSource& settings, OverwriteAnswers& answers, ConversionObserver& observer)
+      : count_(count), inputAt_(std::move(inputAt)), folder_(std::move(folder)), settings_(settings), answers_(answers), observer_(observer), pending_(count, inputAt_) {}
 
   std::size_t FileCount() override { return count_; }
 
   std::optional<RunJob> Queue(std::size_t i) override {
     Named& named = named_[i];
     named.input = inputAt_(i);
-    auto settings = std::make_shared<const ConversionSettings>(settings_.CurrentSettings());
-    queuedWith_ = {*settings, jpeg_};
+    SettingsInUse now = settings_.SettingsNow();
+    queuedWith_ = now;
     // The naming may have changed while the run handled events.
-    named.refusal = CheckNamingSettings(settings->FileNames);
+    named.refusal = CheckNamingSettings(now.conversion.FileNames);
     if (!named.refusal.empty()) return std::nullopt;
-    named.output = BuildOutputPath(folder_, BuildOutputName(named.input, i + kFirstRunIndex, settings->FileNames));
-    return RunJob{named.input, named.output, std::move(settings), jpeg_};
+    named.output = BuildOutputPath(folder_, BuildOutputName(named.input, i + kFirstRunIndex, now.conversion.FileNames));
+    auto settings = std::make_shared<const ConversionSettings>(std::move(now.conversion));
+    return RunJob{named.input, named.output, std::move(settings), std::move(now.jpeg)};
   }
 
   bool Reach(std::size_t i, ReachedFile* file) override {
@@ -82,7 +81,7 @@ class AskWhenReachedPolicy : public RunPolicy {
   }
 
   bool QueuedJobsOutdated() override {
-    SettingsInUse now{settings_.CurrentSettings(), jpeg_};
+    SettingsInUse now = settings_.SettingsNow();
     if (!queuedWith_ || *queuedWith_ == now) return false;
     queuedWith_ = std::move(now);
     return true;
@@ -91,11 +90,6 @@ class AskWhenReachedPolicy : public RunPolicy {
   bool Failed() const { return failed_; }
 
  private:
-  struct SettingsInUse {
-    ConversionSettings settings;
-    JpegParameters jpeg;
-    bool operator==(const SettingsInUse&) const = default;
-  };
   struct Named {
     std::string input;
     std::string output;
@@ -119,8 +113,7 @@ class AskWhenReachedPolicy : public RunPolicy {
   std::size_t count_;
   std::function<std::string(std::size_t)> inputAt_;
   std::string folder_;
-  const PipelineHost& settings_;
-  const JpegParameters& jpeg_;
+  const SettingsSource& settings_;
   OverwriteAnswers& answers_;
   ConversionObserver& observer_;
   std::map<std::size_t, Named> named_;  // queued and not yet reached
@@ -140,23 +133,23 @@ std::vector<std::string> SelectedPaths(const SelectedFiles& selection) {
 
 }  // namespace
 
-ConversionRun::ConversionRun(const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
-                             ConversionObserver& observer, RunWaiter* waiter, unsigned workers)
-    : settings_(settings), jpeg_(jpeg), answers_(answers), observer_(observer),
+ConversionRun::ConversionRun(const SettingsSource& settings, OverwriteAnswers& answers, ConversionObserver& observer,
+                             RunWaiter* waiter, unsigned workers)
+    : settings_(settings), answers_(answers), observer_(observer),
       waiter_(waiter ? *waiter : blockingWaiter_), workers_(workers == 0 ? UsableProcessorCount() : workers) {}
 
 bool ConversionRun::Start(ConvertScope scope, const std::string& browsedFolder, const SelectedFiles* selection) {
   answers_.Clear();
   const bool reachedEnd = Run(scope, browsedFolder, selection);
   if (reachedEnd) {
-    const FileNamesGroup names = settings_.CurrentSettings().FileNames;
+    const FileNamesGroup names = settings_.SettingsNow().conversion.FileNames;
     if (names.ExploreFiles) observer_.ExploreFolder(names.Folder);
   }
   return reachedEnd;
 }
 
 bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, const SelectedFiles* selection) {
-  if (const std::string refusal = CheckNamingSettings(settings_.CurrentSettings().FileNames); !refusal.empty()) {
+  if (const std::string refusal = CheckNamingSettings(settings_.SettingsNow().conversion.FileNames); !refusal.empty()) {
     observer_.RunRefused(refusal);
     return false;
   }
@@ -176,7 +169,7 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
   observer_.SetFileCount(count);
   if (count == 0) return true;
 
-  AskWhenReachedPolicy policy(count, inputAt, folder, settings_, jpeg_, answers_, observer_);
+  AskWhenReachedPolicy policy(count, inputAt, folder, settings_, answers_, observer_);
   RunOptions options;
   options.workers = workers_;
   options.writer = writer_;
@@ -187,7 +180,7 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
 }
 
 bool ConversionRun::SettleOutputFolder(const std::string& browsedFolder, std::string& folder) {
-  const FileNamesGroup names = settings_.CurrentSettings().FileNames;
+  const FileNamesGroup names = settings_.SettingsNow().conversion.FileNames;
   folder = RunOutputFolder(names, browsedFolder);
   if (names.Folder.empty() && !FolderExists(browsedFolder)) return false;
   if (!FolderExists(folder)) {

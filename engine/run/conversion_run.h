@@ -13,8 +13,7 @@
 #include "engine/run/run_policy.h"
 #include "engine/run/run_waiter.h"
 #include "engine/run/selected_files.h"
-#include "engine/pipeline/transform_pipeline.h"
-#include "settings/jpeg_parameters.h"
+#include "engine/run/settings_source.h"
 
 namespace kolvane {
 
@@ -22,13 +21,13 @@ enum class ConvertScope { ConvertSelection, ConvertAll, ConvertAllRecursively };
 
 class ConversionRun {
  public:
-  // `settings` is read afresh where the run needs a setting: the output folder at the start, the
-  // naming and the transforms for every file when it is queued (ahead of the one shown) and again,
-  // when they have changed, for the later files whose conversion has not started; "Explore files"
-  // at the end. `jpeg` is read as the settings are. `waiter` (the window's keeps handling events)
-  // defaults to blocking; `workers` 0 means one per processor.
-  ConversionRun(const PipelineHost& settings, const JpegParameters& jpeg, OverwriteAnswers& answers,
-                ConversionObserver& observer, RunWaiter* waiter = nullptr, unsigned workers = 0);
+  // `settings` is asked afresh where the run needs a setting: the output folder at the start, the
+  // naming, the transforms and the JPEG parameters for every file when it is queued (ahead of the
+  // one shown) and again, when they have changed, for the later files whose conversion has not
+  // started; "Explore files" at the end. `waiter` (the window's keeps handling events) defaults to
+  // blocking; `workers` 0 means one per processor.
+  ConversionRun(const SettingsSource& settings, OverwriteAnswers& answers, ConversionObserver& observer,
+                RunWaiter* waiter = nullptr, unsigned workers = 0);
 
   // Writes the outputs with `writer` instead of WriteFileAtomically (a test's failing disk).
   void SetWriter(OutputWriter writer) { writer_ = std::move(writer); }
@@ -44,8 +43,7 @@ class ConversionRun {
  private:
   bool SettleOutputFolder(const std::string& browsedFolder, std::string& folder);
 
-  const PipelineHost& settings_;
-  const JpegParameters& jpeg_;
+  const SettingsSource& settings_;
   OverwriteAnswers& answers_;
   ConversionObserver& observer_;
   BlockingRunWaiter blockingWaiter_;

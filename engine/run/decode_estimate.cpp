@@ -10,8 +10,8 @@
 #include "engine/decode/image_library.h"
 #include "engine/decode/jpeg_reduced_reader.h"
 #include "engine/decode/png_reduced_reader.h"
-#include "engine/pipeline/resize_plan.h"
 #include "engine/decode/upright_turn.h"
+#include "engine/pipeline/resize_plan.h"
 
 namespace kolvane {
 

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <optional>
 
-#include "engine/run/decode_estimate.h"
 #include "engine/decode/image_library.h"
+#include "engine/run/decode_estimate.h"
 #include "platform/file_system.h"
 #include "platform/heap_tuning.h"
 #include "platform/thread_name.h"

@@ -18,10 +18,10 @@
 #include "app/help_window.h"
 #include "app/product_info.h"
 #include "controls/link_label.h"
-#include "support/recording_desktop.h"
 #include "res/resource_ids.h"
 #include "support/gui_wait.h"
 #include "support/modal_script.h"
+#include "support/recording_desktop.h"
 
 namespace kolvane {
 namespace {

@@ -24,11 +24,11 @@
 #include "controls/image_button.h"
 #include "engine/pipeline/file_converter.h"
 #include "platform/config_paths.h"
-#include "support/recording_desktop.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
 #include "support/gui_wait.h"
 #include "support/modal_script.h"
+#include "support/recording_desktop.h"
 #include "support/test_support.h"
 
 namespace kolvane {

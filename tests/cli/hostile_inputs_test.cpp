@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "cli/terminal_text.h"
-#include "platform/sanitizer.h"
 #include "convert_process.h"
+#include "platform/sanitizer.h"
 #include "support/test_support.h"
 
 namespace kolvane::test {

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "support/test_support.h"
 #include "convert_process.h"
+#include "support/test_support.h"
 
 namespace kolvane::test {
 namespace {

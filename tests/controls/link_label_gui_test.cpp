@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "controls/link_label.h"
-#include "support/recording_desktop.h"
 #include "platform/ui/dialog_builder.h"
+#include "support/recording_desktop.h"
 
 namespace kolvane {
 namespace {

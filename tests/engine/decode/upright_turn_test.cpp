@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
-#include "engine/run/decode_estimate.h"
 #include "engine/decode/exif_orientation.h"
 #include "engine/pipeline/file_converter.h"
 #include "engine/pipeline/jpeg_writer.h"
-#include "engine/preview/thumbnail_maker.h"
 #include "engine/pipeline/transform_pipeline.h"
+#include "engine/preview/thumbnail_maker.h"
+#include "engine/run/decode_estimate.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -130,13 +130,6 @@ TEST(UprightTurn, AnOrientationOutsideOneToEightStandsAsStored) {
   }
 }
 
-class PreviewBoxHost : public PipelineHost {
- public:
-  ConversionSettings settings;
-  ConversionSettings CurrentSettings() const override { return settings; }
-  Size PreviewBoxSize() const override { return {200, 150}; }
-};
-
 // A portrait photo stored as landscape with orientation 6 is decoded reduced as the same photo
 // stored upright: its target is asked with the upright size, and the decode sized from that with
 // the sides swapped. Asked with the stored size, the crop would be enlarged from a picture too
@@ -146,8 +139,9 @@ TEST(UprightTurn, ASidewaysPhotoIsDecodedReducedAsTheUprightOne) {
   const Magick::Image portrait = DetailedPicture(1200, 1600);
   WriteImage(StoredWithOrientation(portrait, 1), dir / "upright.jpg");
   WriteImage(StoredWithOrientation(portrait, 6), dir / "sideways.jpg");
-  PreviewBoxHost host;
-  ResizeGroup& resize = host.settings.Resize;
+  ConversionSettings settings;
+  const Size previewBox{200, 150};
+  ResizeGroup& resize = settings.Resize;
   resize.EnableResize = resize.EnableWidth = resize.EnableHeight = true;
   resize.Width = 800;
   resize.Height = 600;
@@ -156,13 +150,13 @@ TEST(UprightTurn, ASidewaysPhotoIsDecodedReducedAsTheUprightOne) {
     resize.DoCrop = crop;
     for (const bool preview : {false, true}) {
       const std::string what = std::string(crop ? "crop" : "fit") + (preview ? " preview" : " conversion");
-      TransformPipeline upright(host), sideways(host);
+      TransformPipeline upright, sideways;
       for (TransformPipeline* pipeline : {&upright, &sideways}) {
         pipeline->SetReducedDecoding(true);
         pipeline->SetPreviewEnabled(preview);
       }
-      ASSERT_TRUE(upright.LoadCurrentImage(dir / "upright.jpg")) << what;
-      ASSERT_TRUE(sideways.LoadCurrentImage(dir / "sideways.jpg")) << what;
+      ASSERT_TRUE(upright.LoadCurrentImage(dir / "upright.jpg", settings, previewBox)) << what;
+      ASSERT_TRUE(sideways.LoadCurrentImage(dir / "sideways.jpg", settings, previewBox)) << what;
       const Size decoded = SizeOf(*upright.CurrentImage());
       EXPECT_LT(decoded.height, 1600u) << what;  // decoded reduced
       EXPECT_EQ(SizeOf(*sideways.CurrentImage()), decoded) << what;

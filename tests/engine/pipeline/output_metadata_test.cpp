@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/pipeline/file_converter.h"
 #include "engine/decode/geometry.h"
+#include "engine/pipeline/file_converter.h"
 #include "engine/pipeline/jpeg_writer.h"
 #include "support/test_support.h"
 

@@ -11,21 +11,6 @@ using test::MakeGradientImage;
 using test::TempDir;
 using test::WriteImage;
 
-class RecordingHost : public PipelineHost {
- public:
-  ConversionSettings settings;
-  Size previewBox{200, 150};
-  int previews = 0;
-  int loads = 0;
-  std::optional<bool> controlsEnabled;
-
-  ConversionSettings CurrentSettings() const override { return settings; }
-  Size PreviewBoxSize() const override { return previewBox; }
-  void DrawPreview(const Magick::Image&) override { ++previews; }
-  void EnableTransformControls(bool enabled) override { controlsEnabled = enabled; }
-  void ImageLoaded() override { ++loads; }
-};
-
 Size SizeOf(const Magick::Image& image) {
   return {static_cast<std::uint32_t>(image.columns()), static_cast<std::uint32_t>(image.rows())};
 }
@@ -44,39 +29,39 @@ class PipelineTest : public testing::Test {
     return path.string();
   }
   void ConvertMode() { pipeline.SetPreviewEnabled(false); }
+  bool Load(const fs::path& path) { return pipeline.LoadCurrentImage(path, settings, previewBox); }
+  std::optional<PipelineStage> Run(PipelineStage from) { return pipeline.RunPipeline(from, settings, previewBox); }
 
   TempDir dir;
-  RecordingHost host;
-  TransformPipeline pipeline{host};
+  ConversionSettings settings;
+  Size previewBox{200, 150};
+  TransformPipeline pipeline;
 };
 
 TEST_F(PipelineTest, LoadRunsAllStagesAndDrawsAPreview) {
-  ASSERT_TRUE(pipeline.LoadCurrentImage(Fixture("photo-1600x1200.png", 1600, 1200)));
+  ASSERT_TRUE(Load(Fixture("photo-1600x1200.png", 1600, 1200)));
   EXPECT_EQ(SizeOf(*pipeline.CurrentImage()), (Size{1600, 1200}));
   EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{200, 150}));  // reduced to the preview box
-  EXPECT_EQ(host.previews, 1);
-  EXPECT_EQ(host.loads, 1);
-  EXPECT_EQ(host.controlsEnabled, true);
+  EXPECT_TRUE(pipeline.FinishedLastRun());
 }
 
 TEST_F(PipelineTest, ConversionWorksAtFullSizeWithoutDrawing) {
   ConvertMode();
-  host.settings.Resize.EnableResize = true;  // height 600, the reset values
-  ASSERT_TRUE(pipeline.LoadCurrentImage(Fixture("tall-100x117.png", 100, 117)));
+  settings.Resize.EnableResize = true;  // height 600, the reset values
+  ASSERT_TRUE(Load(Fixture("tall-100x117.png", 100, 117)));
   EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{512, 599}));
-  EXPECT_EQ(host.previews, 0);
 }
 
 TEST_F(PipelineTest, CropToFitCutsAtTheAnchor) {
   ConvertMode();
-  ResizeGroup& r = host.settings.Resize;
+  ResizeGroup& r = settings.Resize;
   r.EnableResize = r.EnableWidth = r.EnableHeight = true;
   r.Width = 800;
   r.Height = 600;
   r.DoNothing = false;
   r.DoCrop = true;
   r.CropAnchor = AnchorRightBottom;
-  ASSERT_TRUE(pipeline.LoadCurrentImage(Fixture("portrait-1200x1600.png", 1200, 1600)));
+  ASSERT_TRUE(Load(Fixture("portrait-1200x1600.png", 1200, 1600)));
   const Magick::Image& out = *pipeline.FinalImage();
   ASSERT_EQ(SizeOf(out), (Size{800, 600}));
   // The bottom of the picture remains: green (the vertical ramp) is high at the bottom row.
@@ -95,7 +80,7 @@ TEST_F(PipelineTest, CropToFitIgnoresAPageOffsetTheFileCarries) {
     int anchor;
   };
   ConvertMode();
-  ResizeGroup& r = host.settings.Resize;
+  ResizeGroup& r = settings.Resize;
   r.EnableResize = r.EnableWidth = r.EnableHeight = true;
   r.DoNothing = false;
   r.DoCrop = true;
@@ -113,22 +98,22 @@ TEST_F(PipelineTest, CropToFitIgnoresAPageOffsetTheFileCarries) {
     for (const Case& c : cases) {
       r.Width = r.Height = static_cast<int>(c.crop);
       r.CropAnchor = c.anchor;
-      ASSERT_TRUE(pipeline.LoadCurrentImage(dir / c.file)) << c.file;
+      ASSERT_TRUE(Load(dir / c.file)) << c.file;
       EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{c.crop, c.crop})) << c.file << " anchor " << c.anchor;
     }
   }
   // Cropped to its own size, a picture keeps every pixel.
   r.Width = 60;
   r.Height = 40;
-  ASSERT_TRUE(pipeline.LoadCurrentImage(dir / "offset.png"));
+  ASSERT_TRUE(Load(dir / "offset.png"));
   EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{60, 40}));
   EXPECT_EQ(Rgb(*pipeline.FinalImage(), 59, 39), Rgb(*pipeline.CurrentImage(), 59, 39));
 }
 
 TEST_F(PipelineTest, BordersGrowTheImageByTwiceTheirWidth) {
   ConvertMode();
-  host.settings.Border.EnableBorder = true;
-  host.settings.Border.Color = MakeColorRef(255, 0, 0);
+  settings.Border.EnableBorder = true;
+  settings.Border.Color = MakeColorRef(255, 0, 0);
   const std::string file = Fixture("small-40x30.png", 40, 30);
   struct Case {
     bool threeD;
@@ -136,61 +121,61 @@ TEST_F(PipelineTest, BordersGrowTheImageByTwiceTheirWidth) {
     Size expected;
   } cases[] = {{false, 0, {40, 30}}, {false, 4, {48, 38}}, {true, 0, {40, 30}}, {true, 5, {50, 40}}};
   for (const Case& c : cases) {
-    host.settings.Border.ThreeD = c.threeD;
-    host.settings.Border.Width = c.width;
-    ASSERT_TRUE(pipeline.LoadCurrentImage(file));
+    settings.Border.ThreeD = c.threeD;
+    settings.Border.Width = c.width;
+    ASSERT_TRUE(Load(file));
     EXPECT_EQ(SizeOf(*pipeline.FinalImage()), c.expected) << c.threeD << " " << c.width;
   }
-  host.settings.Border.ThreeD = false;
-  host.settings.Border.Width = 3;
-  pipeline.RunPipeline(FromBorder);
+  settings.Border.ThreeD = false;
+  settings.Border.Width = 3;
+  Run(FromBorder);
   EXPECT_EQ(Rgb(*pipeline.FinalImage(), 0, 0), (std::array<int, 3>{255, 0, 0}));
 }
 
 TEST_F(PipelineTest, ThreeDBorderHasLightAndDarkEdgesThatTurnWithTheImage) {
   ConvertMode();
-  host.settings.Border = {true, 6, MakeColorRef(128, 128, 128), true};
-  ASSERT_TRUE(pipeline.LoadCurrentImage(Fixture("frame-40x30.png", 40, 30)));
+  settings.Border = {true, 6, MakeColorRef(128, 128, 128), true};
+  ASSERT_TRUE(Load(Fixture("frame-40x30.png", 40, 30)));
   const Magick::Image& framed = *pipeline.FinalImage();
   const int topLeft = Rgb(framed, 1, 1)[0];      // outer bevel, top: lit
   const int bottomRight = Rgb(framed, 50, 40)[0];  // outer bevel, bottom: shaded
   EXPECT_GT(topLeft, bottomRight);
 
-  host.settings.Rotate = Rotate180;
-  pipeline.RunPipeline(FromRotateColour);
+  settings.Rotate = Rotate180;
+  Run(FromRotateColour);
   const Magick::Image& turned = *pipeline.FinalImage();
   EXPECT_LT(Rgb(turned, 1, 1)[0], Rgb(turned, 50, 40)[0]);
 }
 
 TEST_F(PipelineTest, RotationIsAnExactQuarterTurn) {
   ConvertMode();
-  ASSERT_TRUE(pipeline.LoadCurrentImage(Fixture("wide-40x30.png", 40, 30)));
+  ASSERT_TRUE(Load(Fixture("wide-40x30.png", 40, 30)));
   const std::array<int, 3> corner = Rgb(*pipeline.FinalImage(), 39, 0);  // top right: red ramp high
-  host.settings.Rotate = Rotate90;
-  pipeline.RunPipeline(FromRotateColour);
+  settings.Rotate = Rotate90;
+  Run(FromRotateColour);
   ASSERT_EQ(SizeOf(*pipeline.FinalImage()), (Size{30, 40}));
   // Clockwise: the top-right corner moves to the bottom right.
   EXPECT_EQ(Rgb(*pipeline.FinalImage(), 29, 39), corner);
-  host.settings.Rotate = kNoListEntry;
-  pipeline.RunPipeline(FromRotateColour);
+  settings.Rotate = kNoListEntry;
+  Run(FromRotateColour);
   EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{40, 30}));
 }
 
 TEST_F(PipelineTest, ModulationShiftsLightnessAndNeutralKeepsPixels) {
   ConvertMode();
-  ASSERT_TRUE(pipeline.LoadCurrentImage(Fixture("colours-40x30.png", 40, 30)));
+  ASSERT_TRUE(Load(Fixture("colours-40x30.png", 40, 30)));
   const std::array<int, 3> neutral = Rgb(*pipeline.FinalImage(), 20, 15);
   const std::array<int, 3> original = Rgb(*pipeline.CurrentImage(), 20, 15);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(neutral[i], original[i], 1);
 
-  host.settings.Image.Lightness = 0;
-  pipeline.RunPipeline(FromRotateColour);
+  settings.Image.Lightness = 0;
+  Run(FromRotateColour);
   EXPECT_EQ(Rgb(*pipeline.FinalImage(), 20, 15), (std::array<int, 3>{0, 0, 0}));
-  host.settings.Image.Lightness = 350;  // a file's value beyond the slider counts as 200
-  pipeline.RunPipeline(FromRotateColour);
+  settings.Image.Lightness = 350;  // a file's value beyond the slider counts as 200
+  Run(FromRotateColour);
   const auto clamped = Rgb(*pipeline.FinalImage(), 20, 15);
-  host.settings.Image.Lightness = 200;
-  pipeline.RunPipeline(FromRotateColour);
+  settings.Image.Lightness = 200;
+  Run(FromRotateColour);
   EXPECT_EQ(Rgb(*pipeline.FinalImage(), 20, 15), clamped);
 }
 
@@ -200,7 +185,7 @@ TEST_F(PipelineTest, NeutralModulationLeavesEveryPixelExactly) {
   noise.addNoise(Magick::GaussianNoise);
   noise.addNoise(Magick::ImpulseNoise);
   noise.write((dir / "noise.png").string());
-  ASSERT_TRUE(pipeline.LoadCurrentImage((dir / "noise.png").string()));
+  ASSERT_TRUE(Load((dir / "noise.png").string()));
   Magick::Image modulated(*pipeline.CurrentImage());
   modulated.modulate(100.0, 100.0, 100.0);
   Magick::Image final(*pipeline.FinalImage());
@@ -210,44 +195,43 @@ TEST_F(PipelineTest, NeutralModulationLeavesEveryPixelExactly) {
 
 TEST_F(PipelineTest, LaterStagesRerunFromTheKeptResults) {
   ConvertMode();
-  host.settings.Resize.EnableResize = true;
-  host.settings.Resize.Height = 300;
-  ASSERT_TRUE(pipeline.LoadCurrentImage(Fixture("photo-800x600.png", 800, 600)));
+  settings.Resize.EnableResize = true;
+  settings.Resize.Height = 300;
+  ASSERT_TRUE(Load(Fixture("photo-800x600.png", 800, 600)));
   // Changing the resize alone does not rerun it when only the border stage is asked for.
-  host.settings.Resize.Height = 100;
-  host.settings.Border = {true, 10, 0, false};
-  pipeline.RunPipeline(FromBorder);
+  settings.Resize.Height = 100;
+  settings.Border = {true, 10, 0, false};
+  Run(FromBorder);
   EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{420, 320}));
 }
 
-TEST_F(PipelineTest, AFailedLoadDisablesControlsAndKeepsTheStages) {
-  ASSERT_TRUE(pipeline.LoadCurrentImage(Fixture("good.png", 40, 30)));
+TEST_F(PipelineTest, AFailedLoadKeepsTheStages) {
+  ASSERT_TRUE(Load(Fixture("good.png", 40, 30)));
   test::WriteText(dir / "broken.png", "not an image at all");
-  EXPECT_FALSE(pipeline.LoadCurrentImage((dir / "broken.png").string()));
-  EXPECT_EQ(host.controlsEnabled, false);
+  EXPECT_FALSE(Load((dir / "broken.png").string()));
+  EXPECT_FALSE(pipeline.FinishedLastRun());
   EXPECT_FALSE(pipeline.CurrentImage());
   EXPECT_TRUE(pipeline.FinalImage());
   EXPECT_FALSE(pipeline.LastLoadFailure().empty());
 
-  pipeline.RunPipeline(FromResize);  // no current image: nothing happens
-  const int drawn = host.previews;
-  pipeline.RunPipeline(FromBorder);  // the kept stages still work
-  EXPECT_EQ(host.previews, drawn + 1);
+  Run(FromResize);  // no current image: nothing happens
+  EXPECT_FALSE(pipeline.FinishedLastRun());
+  Run(FromBorder);  // the kept stages still work
+  EXPECT_TRUE(pipeline.FinishedLastRun());
 
-  EXPECT_TRUE(pipeline.LoadCurrentImage((dir / "good.png").string()));
-  EXPECT_EQ(host.controlsEnabled, true);
+  EXPECT_TRUE(Load((dir / "good.png").string()));
 }
 
 TEST_F(PipelineTest, AFileReadWithAWarningIsConvertedNormally) {
   ConvertMode();
-  host.settings.Border = {true, 2, 0, true};
-  host.settings.Rotate = Rotate90;
+  settings.Border = {true, 2, 0, true};
+  settings.Rotate = Rotate90;
   const auto whole = dir / "whole.jpg";
   WriteImage(MakeGradientImage(200, 100), whole);
   const std::string bytes = test::ReadText(whole);
   test::WriteText(dir / "truncated.jpg", bytes.substr(0, bytes.size() * 2 / 3));
   // The read records a warning ("premature end of JPEG file"); no later step may raise it.
-  ASSERT_TRUE(pipeline.LoadCurrentImage((dir / "truncated.jpg").string()));
+  ASSERT_TRUE(Load((dir / "truncated.jpg").string()));
   EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{104, 204}));
 }
 
@@ -255,20 +239,20 @@ TEST_F(PipelineTest, OnlyTheFirstFrameOfAnAnimationReachesTheStages) {
   ConvertMode();
   std::vector<Magick::Image> frames{MakeGradientImage(40, 30), Magick::Image(Magick::Geometry(40, 30), "blue")};
   Magick::writeImages(frames.begin(), frames.end(), (dir / "two-frames.gif").string());
-  ASSERT_TRUE(pipeline.LoadCurrentImage((dir / "two-frames.gif").string()));
+  ASSERT_TRUE(Load((dir / "two-frames.gif").string()));
   EXPECT_NE(Rgb(*pipeline.FinalImage(), 0, 0), (std::array<int, 3>{0, 0, 255}));
 }
 
 TEST_F(PipelineTest, ReducedDecodingGivesTheSameOutputSize) {
   ConvertMode();
   pipeline.SetReducedDecoding(true);
-  ResizeGroup& r = host.settings.Resize;
+  ResizeGroup& r = settings.Resize;
   r.EnableResize = r.EnableWidth = r.EnableHeight = true;
   r.Width = 250;
   r.Height = 250;
   const auto jpeg = dir / "big-2000x1500.jpg";
   WriteImage(MakeGradientImage(2000, 1500), jpeg);
-  ASSERT_TRUE(pipeline.LoadCurrentImage(jpeg.string()));
+  ASSERT_TRUE(Load(jpeg.string()));
   EXPECT_LT(pipeline.CurrentImage()->columns(), 2000u);  // decoded at a reduced scale
   EXPECT_GE(pipeline.CurrentImage()->columns(), 250u);
   EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{250, 187}));
@@ -313,13 +297,12 @@ TEST_F(PipelineTest, APreviewDecodedReducedLooksLikeOneDecodedWhole) {
       {"an output smaller than the box", resize(90, 60, false, false), kSame},
   };
   for (const Case& c : cases) {
-    RecordingHost wholeHost, reducedHost;
-    wholeHost.previewBox = reducedHost.previewBox = {156, 117};
-    wholeHost.settings.Resize = reducedHost.settings.Resize = c.resize;
-    TransformPipeline whole(wholeHost), reduced(reducedHost);
+    previewBox = {156, 117};
+    settings.Resize = c.resize;
+    TransformPipeline whole, reduced;
     reduced.SetReducedDecoding(true);
-    ASSERT_TRUE(whole.LoadCurrentImage(jpeg));
-    ASSERT_TRUE(reduced.LoadCurrentImage(jpeg));
+    ASSERT_TRUE(whole.LoadCurrentImage(jpeg, settings, previewBox));
+    ASSERT_TRUE(reduced.LoadCurrentImage(jpeg, settings, previewBox));
     EXPECT_LT(reduced.CurrentImage()->columns(), 2400u) << c.name;
     const Magick::Image& expected = *whole.FinalImage();
     Magick::Image got = *reduced.FinalImage();
@@ -332,30 +315,29 @@ TEST_F(PipelineTest, APreviewDecodedReducedLooksLikeOneDecodedWhole) {
 TEST_F(PipelineTest, APictureDecodedReducedForASmallOutputLacksDetailForTheWholePreview) {
   const std::string jpeg = WritePhotoLikeJpeg(dir / "photo-2400x1600.jpg", 2400, 1600);
   pipeline.SetReducedDecoding(true);
-  host.previewBox = {156, 117};
-  host.settings.Resize.EnableResize = true;
-  host.settings.Resize.Height = 75;
-  ASSERT_TRUE(pipeline.LoadCurrentImage(jpeg));
+  previewBox = {156, 117};
+  settings.Resize.EnableResize = true;
+  settings.Resize.Height = 75;
+  ASSERT_TRUE(Load(jpeg));
   EXPECT_EQ(SizeOf(*pipeline.CurrentImage()), (Size{112, 74}));  // the output's size
-  EXPECT_TRUE(pipeline.CurrentImageServesPreview());
-  host.settings.Resize.EnableResize = false;
-  EXPECT_FALSE(pipeline.CurrentImageServesPreview());
+  EXPECT_TRUE(pipeline.CurrentImageServesPreview(settings, previewBox));
+  settings.Resize.EnableResize = false;
+  EXPECT_FALSE(pipeline.CurrentImageServesPreview(settings, previewBox));
 }
 
 TEST_F(PipelineTest, AStoppedRunLeavesTheStageItStoppedAtForLater) {
-  ASSERT_TRUE(pipeline.LoadCurrentImage(Fixture("photo-400x300.png", 400, 300)));
-  const int drawn = host.previews;
+  ASSERT_TRUE(Load(Fixture("photo-400x300.png", 400, 300)));
   // Stopped before the border step: the resize is done, the rest is left.
   int asked = 0;
   pipeline.SetStop({[&] { return ++asked > 1; }, {}});
-  EXPECT_EQ(pipeline.RunPipeline(FromResize), FromBorder);
-  EXPECT_EQ(host.previews, drawn);
+  EXPECT_EQ(Run(FromResize), FromBorder);
+  EXPECT_FALSE(pipeline.FinishedLastRun());
   // Abandoned inside the resize step's operation: the stage is left to be rebuilt.
   pipeline.SetStop({[] { return false; }, [] { return true; }});
-  EXPECT_EQ(pipeline.RunPipeline(FromResize), FromResize);
-  EXPECT_EQ(host.previews, drawn);
+  EXPECT_EQ(Run(FromResize), FromResize);
+  EXPECT_FALSE(pipeline.FinishedLastRun());
   pipeline.SetStop({});
-  EXPECT_EQ(pipeline.RunPipeline(FromResize), std::nullopt);
+  EXPECT_EQ(Run(FromResize), std::nullopt);
   EXPECT_EQ(SizeOf(*pipeline.FinalImage()), (Size{200, 150}));
 }
 
@@ -363,14 +345,13 @@ TEST_F(PipelineTest, AReadAbandonedWhileItDecodesIsAStoppedRun) {
   pipeline.SetReducedDecoding(true);
   pipeline.SetStop({[] { return false; }, [] { return true; }});
   const std::string jpeg = WritePhotoLikeJpeg(dir / "photo-2400x1600.jpg", 2400, 1600);
-  EXPECT_TRUE(pipeline.LoadCurrentImage(jpeg));
+  EXPECT_TRUE(Load(jpeg));
   EXPECT_EQ(pipeline.StoppedAt(), FromResize);
   EXPECT_FALSE(pipeline.CurrentImage());
-  EXPECT_EQ(host.previews, 0);
-  EXPECT_NE(host.controlsEnabled, false);  // the file is not unreadable
+  EXPECT_FALSE(pipeline.FinishedLastRun());
   pipeline.SetStop({});
-  EXPECT_TRUE(pipeline.LoadCurrentImage(jpeg));
-  EXPECT_EQ(host.previews, 1);
+  EXPECT_TRUE(Load(jpeg));
+  EXPECT_TRUE(pipeline.FinishedLastRun());
 }
 
 }  // namespace

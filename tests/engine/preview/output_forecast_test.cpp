@@ -4,11 +4,10 @@
 #include <functional>
 #include <mutex>
 
-#include "engine/run/conversion_run.h"
-#include "engine/pipeline/fixed_settings_host.h"
 #include "engine/decode/image_loader.h"
 #include "engine/preview/jpeg_size_forecaster.h"
 #include "engine/preview/output_forecast.h"
+#include "engine/run/conversion_run.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -156,11 +155,11 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
       c.set(settings);
       const OutputForecast forecast = ForecastOutput(input, loaded->fullSize, settings, in.string());
       const std::optional<JpegSizeForecast> bytes = ForecastBytes(input, settings, c.jpeg);
-      const FixedSettingsHost host(settings);
+      const FixedSettings fixed({settings, c.jpeg});
 
       OverwriteAnswers answers;
       Recorder recorder;
-      ConversionRun run(host, c.jpeg, answers, recorder);
+      ConversionRun run(fixed, answers, recorder);
       const OneFile selected(input);
       run.Start(ConvertScope::ConvertSelection, in.string(), &selected);
 
@@ -183,11 +182,11 @@ TEST(OutputForecast, NamingThatARunRefusesIsRefusedAlike) {
   ConversionSettings settings;
   settings.FileNames.Suffix = "/../elsewhere";
   const OutputForecast forecast = ForecastOutput(input, {20, 10}, settings, dir.path().string());
-  const FixedSettingsHost host(settings);
+  const FixedSettings fixed({settings, {}});
 
   OverwriteAnswers answers;
   Recorder recorder;
-  ConversionRun run(host, JpegParameters{}, answers, recorder);
+  ConversionRun run(fixed, answers, recorder);
   const OneFile selected(input);
   run.Start(ConvertScope::ConvertSelection, dir.path().string(), &selected);
   EXPECT_FALSE(recorder.refusal.empty());

@@ -27,10 +27,13 @@ using test::WriteImage;
 using test::WriteText;
 namespace fs = std::filesystem;
 
-class FixedSettings : public PipelineHost {
+// Settings a test may change at any point, also while the run goes on: the run reads them on the
+// thread that drives it, which is the test's.
+class ChangeableSettings : public SettingsSource {
  public:
   ConversionSettings settings;
-  ConversionSettings CurrentSettings() const override { return settings; }
+  JpegParameters jpeg;
+  SettingsInUse SettingsNow() const override { return {settings, jpeg}; }
 };
 
 // Answers the run's questions from a script and records what it was told.
@@ -118,16 +121,15 @@ class ConversionRunTest : public testing::Test {
   }
   bool IsOld(const std::string& name) { return ReadText(fs::path(out()) / name) == "old"; }
   bool Start(ConvertScope scope = ConvertScope::ConvertAll, const SelectedFiles* selection = nullptr) {
-    ConversionRun run(settings, jpeg, answers, observer, nullptr, workers);
+    ConversionRun run(settings, answers, observer, nullptr, workers);
     if (writer) run.SetWriter(writer);
     return run.Start(scope, in(), selection);
   }
 
   TempDir dir;
-  FixedSettings settings;
+  ChangeableSettings settings;
   unsigned workers = 0;
   OutputWriter writer;  // empty: the files are written
-  JpegParameters jpeg;
   OverwriteAnswers answers;
   ScriptedObserver observer;
 };
@@ -253,7 +255,7 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
 TEST_F(ConversionRunTest, WritesTheBytesOfTheCommandLineWhateverTheWorkers) {
   WriteVariedPictures(in());
   settings.settings = VariedSettings();
-  jpeg.Compress = 60;
+  settings.jpeg.Compress = 60;
   std::map<std::string, std::string> byWorkers[2];
   for (unsigned i = 0; i < 2; ++i) {
     const fs::path folder = dir / ("window-" + std::to_string(i));
@@ -267,7 +269,7 @@ TEST_F(ConversionRunTest, WritesTheBytesOfTheCommandLineWhateverTheWorkers) {
 
   const fs::path settingsFile = dir / "same.atg";
   ASSERT_TRUE(SaveSettings(settingsFile, VariedSettings()));
-  ASSERT_TRUE(SaveJpegSettings(settingsFile, jpeg));
+  ASSERT_TRUE(SaveJpegSettings(settingsFile, settings.jpeg));
   test::ConvertProcess program(dir.path());
   const test::ProcessResult r = program.Run({"-s", settingsFile.string(), "-o", (dir / "cli").string(), in()});
   EXPECT_EQ(r.exitStatus, 1) << r.err;  // the broken file

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/decode/supported_images.h"
 #include "engine/run/output_naming.h"
 #include "engine/run/path_display.h"
-#include "engine/decode/supported_images.h"
 #include "platform/text.h"
 
 namespace kolvane {

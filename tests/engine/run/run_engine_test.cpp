@@ -5,8 +5,8 @@
 #include <fstream>
 #include <map>
 
-#include "engine/run/blocking_run_waiter.h"
 #include "engine/decode/image_library.h"
+#include "engine/run/blocking_run_waiter.h"
 #include "engine/run/run_engine.h"
 #include "support/test_support.h"
 

@@ -21,8 +21,8 @@
 #include "engine/ui/overwrite_dialog.h"
 #include "engine/ui/progress_dialog.h"
 #include "engine/ui/run_summary_dialog.h"
-#include "support/recording_desktop.h"
 #include "res/resource_ids.h"
+#include "support/recording_desktop.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -137,10 +137,10 @@ class UserAtDialogs : public ConversionDialogs {
   }
 };
 
-class FixedSettings : public PipelineHost {
+class ChangeableSettings : public SettingsSource {
  public:
   ConversionSettings settings;
-  ConversionSettings CurrentSettings() const override { return settings; }
+  SettingsInUse SettingsNow() const override { return {settings, {}}; }
 };
 
 // Images 1.png .. n.png in a folder of their own, converted into another through the dialogs.
@@ -177,13 +177,13 @@ class ConversionScene {
   // Runs "Convert All" over the input folder with `dialogs` as the observer.
   bool Run(ConversionDialogs& dialogs) {
     EventLoopWaiter waiter;
-    ConversionRun run(settings, jpeg, answers, dialogs, &waiter);
+    ConversionRun run(settings, answers, dialogs, &waiter);
     return run.Start(ConvertScope::ConvertAll, in_.string(), nullptr);
   }
 
   QWidget mainWindow;
   std::string folderBox;  // what the run wrote into the output folder box
-  FixedSettings settings;
+  ChangeableSettings settings;
   UserAtDialogs::ShowOutputFolder ShowFolder() {
     return [this](const std::string& folder) { folderBox = folder; };
   }
@@ -191,7 +191,6 @@ class ConversionScene {
  private:
   TempDir dir_;
   fs::path in_, out_;
-  JpegParameters jpeg;
   OverwriteAnswers answers;
 };
 
