@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "controls/preview_renderer.h"
+#include "app/preview_renderer.h"
 #include "engine/run/path_display.h"
 #include "platform/ui/byte_text.h"
 

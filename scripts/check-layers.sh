@@ -19,7 +19,7 @@ engine/preview  platform settings engine/decode engine/pipeline engine/run      
 cli             platform settings engine/decode engine/pipeline engine/run           no   yes
 res             -                                                                    no   no
 platform/ui     platform                                                             yes  no
-controls        platform platform/ui res                                             yes  yes
+controls        platform platform/ui res                                             yes  no
 settings/ui     platform settings engine/pipeline platform/ui controls res           yes  no
 engine/ui       platform engine/run platform/ui controls res                         yes  no
 browser         platform engine/decode engine/run engine/preview platform/ui res     yes  no

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controls/preview_renderer.h"
+#include "app/preview_renderer.h"
 #include "support/test_support.h"
 
 namespace kolvane {

@@ -1,4 +1,4 @@
-#include "controls/preview_renderer.h"
+#include "app/preview_renderer.h"
 
 #include <QPainter>
 
