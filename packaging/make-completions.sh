@@ -10,24 +10,28 @@ out=$2
 name=$(basename "$program")
 help=$("$program" --help)
 
-# The help's option lines: "  -s, --settings FILE   text" or "      --reset   text"; an option
-# whose argument fills its line has its text on the next ones, indented further.
-short_re='^  -([[:alnum:]])(, --([[:alnum:]][[:alnum:]-]*))?( ([^ ]+))?(  +(.*))?$'
-long_re='^      --([[:alnum:]][[:alnum:]-]*)( ([^ ]+))?(  +(.*))?$'
+# The help's option lines: "  -s, --settings FILE   text" or "      --reset   text" (an argument
+# may also be written "=FILE" or "[=FILE]"); an option whose argument fills its line has its text
+# on the next ones, indented further.
+short_re='^  -([[:alnum:]])(, --([[:alnum:]][[:alnum:]-]*))?(( |=|\[=)([^ ]+))?(  +(.*))?$'
+long_re='^      --([[:alnum:]][[:alnum:]-]*)(( |=|\[=)([^ ]+))?(  +(.*))?$'
 continued_re='^       +([^ ].*)$'
 
 shorts=() longs=() args=() texts=()
-add_option() { shorts+=("$1"); longs+=("$2"); args+=("$3"); texts+=("$4"); }
+add_option() { shorts+=("$1"); longs+=("$2"); args+=("${3%]}"); texts+=("$4"); }
+in_option=no  # whether the lines read last belong to an option
 while IFS= read -r line; do
   if [[ $line =~ $short_re ]]; then
-    add_option "${BASH_REMATCH[1]}" "${BASH_REMATCH[3]}" "${BASH_REMATCH[5]}" "${BASH_REMATCH[7]}"
+    add_option "${BASH_REMATCH[1]}" "${BASH_REMATCH[3]}" "${BASH_REMATCH[6]}" "${BASH_REMATCH[8]}"
+    in_option=yes
   elif [[ $line =~ $long_re ]]; then
-    add_option "" "${BASH_REMATCH[1]}" "${BASH_REMATCH[3]}" "${BASH_REMATCH[5]}"
-  elif [[ $line =~ $continued_re && ${#texts[@]} -gt 0 ]]; then
+    add_option "" "${BASH_REMATCH[1]}" "${BASH_REMATCH[4]}" "${BASH_REMATCH[6]}"
+    in_option=yes
+  elif [[ $in_option = yes && $line =~ $continued_re ]]; then
     last=$((${#texts[@]} - 1))
     texts[last]="${texts[last]:+${texts[last]} }${BASH_REMATCH[1]}"
-  elif [[ -z $line ]]; then
-    continue
+  else
+    in_option=no
   fi
 done <<<"$help"
 if [ ${#longs[@]} -eq 0 ]; then
