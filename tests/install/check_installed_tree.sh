@@ -61,6 +61,7 @@ grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo does not launch $id.desktop"
 version=$("$convert_program" --version | awk '{print $2}')
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+gzip -dc "$usr/share/doc/kolvane/changelog.gz" | head -1 | grep -qF "($version)" || fail "the changelog's newest entry is not $version"
 for binary in kolvane kolvane-convert; do
   grep -q "<binary>$binary</binary>" "$metainfo" || fail "the metainfo does not provide $binary"
 done
