@@ -61,7 +61,8 @@ grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo does not launch $id.desktop"
 version=$("$convert_program" --version | awk '{print $2}')
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
-gzip -dc "$usr/share/doc/kolvane/changelog.gz" | head -1 | grep -qF "($version)" || fail "the changelog's newest entry is not $version"
+changelog=$(gzip -dc "$usr/share/doc/kolvane/changelog.gz")
+[[ ${changelog%%$'\n'*} == *"($version)"* ]] || fail "the changelog's newest entry is not $version"
 for binary in kolvane kolvane-convert; do
   grep -q "<binary>$binary</binary>" "$metainfo" || fail "the metainfo does not provide $binary"
 done
@@ -144,7 +145,8 @@ for option in "${options[@]}"; do
     [[ ${completion_text[$completion]} =~ (--|-l\ )${option#--}([^[:alnum:]-]|$) ]] || fail "$completion lacks $option"
   done
 done
-gzip -dc "$usr/share/man/man1/kolvane.1.gz" | grep -q -- '\\-\\-version' || fail "man page kolvane(1) lacks --version"
+window_page=$(gzip -dc "$usr/share/man/man1/kolvane.1.gz")
+[[ ${window_page//\\-/-} == *--version* ]] || fail "man page kolvane(1) lacks --version"
 
 # What bash offers, in a folder holding "folder/" and "file.atg", for the words typed so far (the
 # last one empty after a blank).
