@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config help2man
   libmagick++-6.q16-dev libjpeg62-turbo-dev liblcms2-dev
   libgtest-dev libgmock-dev zlib1g-dev libpng-dev nettle-dev
   imagemagick libjpeg-turbo-progs
@@ -17,6 +17,12 @@ packages=(
 # Benchmark tools are only needed by bench/.
 if [ "${KOLVANE_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(libvips-tools time xz-utils)
+fi
+# The Debian package's build and checks (scripts/check-package.sh; CI sets KOLVANE_PACKAGE_DEPS=1):
+# dpkg-shlibdeps, lintian, the freedesktop validators, the shells whose completions
+# are checked.
+if [ "${KOLVANE_PACKAGE_DEPS:-0}" = 1 ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream zsh fish)
 fi
 # clang with its sanitizer and libFuzzer runtimes: only the sanitizer build and fuzzing need it
 # (scripts/sanitize.sh, scripts/fuzz.sh; CI sets KOLVANE_SANITIZE_DEPS=1).
