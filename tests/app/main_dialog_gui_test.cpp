@@ -24,6 +24,8 @@
 #include "browser/folder_tree.h"
 #include "controls/image_button.h"
 #include "engine/pipeline/file_converter.h"
+#include "engine/run/run_engine.h"
+#include "platform/processor_count.h"
 #include "platform/config_paths.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
@@ -720,6 +722,31 @@ TEST_F(MainDialogTest, APrefixChangedToLeaveTheOutputFolderDuringARunEndsIt) {
   ASSERT_EQ(script.Remaining(), 0u);
   EXPECT_NE(test::ReadText(dir / "in" / "out" / "1.jpg"), "old");
   for (int i = 1; i <= kFiles; ++i) EXPECT_FALSE(fs::exists(dir / "in" / (std::to_string(i) + ".jpg"))) << i;
+}
+
+// The run takes the window's settings afresh for each file it queues: a suffix typed while the
+// run waits at its first question names the files queued after it. (The files queued ahead of the
+// question keep their names or take the new one, as their conversion had started or not.)
+TEST_F(MainDialogTest, ASuffixTypedWhileTheRunWaitsNamesTheFilesQueuedAfterIt) {
+  const int files = static_cast<int>(RunOptions{}.queuedAheadPerWorker * UsableProcessorCount()) + 2;
+  for (int i = 1; i <= files; ++i) Image("in/" + std::to_string(i) + ".png", 16, 16);
+  fs::create_directories(dir / "out");
+  test::WriteText(dir / "out" / "1.jpg", "old");
+  auto w = Open();
+  w->show();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  ModalScript script;
+  script.Then([&](QWidget* question) {
+    Type(*w, ids::kSuffixBox, "-new");
+    ModalScript::ClickId(ids::kOverwriteYes)(question);
+  });
+  Convert(*w, ids::kCommandConvertAll);
+  ASSERT_EQ(script.Remaining(), 0u);
+  EXPECT_NE(test::ReadText(dir / "out" / "1.jpg"), "old");
+  const std::string last = std::to_string(files);
+  EXPECT_TRUE(fs::exists(dir / "out" / (last + "-new.jpg")));
+  EXPECT_FALSE(fs::exists(dir / "out" / (last + ".jpg")));
 }
 
 // "webout" typed into the folder box is a folder beside the pictures, not in the program's
