@@ -27,7 +27,6 @@
 #include "controls/drop_down_colour_button.h"
 #include "controls/image_button.h"
 #include "engine/ui/conversion_dialogs.h"
-#include "engine/ui/event_loop_waiter.h"
 #include "platform/config_paths.h"
 #include "platform/ui/byte_text.h"
 #include "platform/ui/window_buttons.h"
@@ -110,7 +109,7 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
   LoadJpegParametersInEffect();
   panel_->Load(DefaultSettingsPath());
   StartSettingsAutosave();
-  connect(panel_.get(), &SettingsPanel::changed, this, &MainDialog::TellPreviewTheOutputTerms);
+  connect(panel_.get(), &SettingsPanel::changed, this, &MainDialog::OutputTermsChanged);
 
   setAcceptDrops(true);
   opaqueAgain_.setSingleShot(true);
@@ -118,7 +117,8 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
   connect(&opaqueAgain_, &QTimer::timeout, this, [this] { setWindowOpacity(1.0); });
 }
 
-MainDialog::~MainDialog() = default;
+// A run still under way is told that its windows are going: it ends at the file it is at.
+MainDialog::~MainDialog() { run_.reset(); }
 
 void MainDialog::StartSettingsAutosave() {
   savedSettings_ = panel_->Read();
@@ -235,7 +235,7 @@ void MainDialog::OnFolderSelected(const std::string& folderItem, const std::stri
   fileList_->RemoveAllItems();
   fileList_->ShowFolder(folderItem);
   currentFolderPath_ = folderPath;
-  TellPreviewTheOutputTerms();
+  OutputTermsChanged();
 }
 
 // The preview is made off this thread from a snapshot of the settings; its answer turns the
@@ -251,6 +251,14 @@ void MainDialog::SetUpPreview() {
 // The preview's tooltip tells what the focused file becomes, which depends on these too.
 void MainDialog::TellPreviewTheOutputTerms() {
   previewPresenter_->OutputTermsChanged(CurrentSettings(), jpeg_, currentFolderPath_);
+}
+
+// The settings in use, the JPEG parameters or the browsed folder (which a relative output folder
+// is in) changed: the preview tells what the file becomes now, and a run under way names and
+// converts the files it has not started with them.
+void MainDialog::OutputTermsChanged() {
+  TellPreviewTheOutputTerms();
+  if (run_) run_->Publish(SettingsNow());
 }
 
 void MainDialog::OnFileFocused(const std::string& filePath) {
@@ -299,16 +307,23 @@ void MainDialog::OnConvertButton() {
   StartConversion();
 }
 
+// Returns at once: the run is driven on a thread of its own and its files are converted on the run
+// engine's workers, while this thread shows what the run tells and asks and goes on handling the
+// window. The selection and the browsed folder are taken here, as the run starts.
 void MainDialog::StartConversion() {
-  ConversionDialogs dialogs(this, [this](const std::string& folder) { panel_->SetOutputFolder(folder); });
-  activeRun_ = &dialogs;
-  // The files are converted on the run engine's workers; this thread handles events meanwhile.
-  EventLoopWaiter waiter;
-  ConversionRun run(*this, answers_, dialogs, &waiter);
+  runDialogs_ = std::make_unique<ConversionDialogs>(
+      this, [this](const std::string& folder) { panel_->SetOutputFolder(folder); });
+  run_ = std::make_unique<BackgroundRun>(SettingsNow(), *runDialogs_, PostToWindowThread(),
+                                         [this](bool) { OnRunFinished(); });
   previewPresenter_->HoldByteForecasts(true);
-  run.Start(scope_, currentFolderPath_, fileList_);
+  run_->Start(scope_, currentFolderPath_, fileList_);
+}
+
+void MainDialog::OnRunFinished() {
+  run_.reset();
   previewPresenter_->HoldByteForecasts(false);
-  activeRun_ = nullptr;
+  // The progress window goes, and the run's summary opens, after an exit asked for during the run.
+  const std::unique_ptr<ConversionDialogs> dialogs = std::move(runDialogs_);
   if (exitRequested_) Exit();
 }
 
@@ -318,7 +333,7 @@ void MainDialog::reject() {
   if (ConversionRunning()) {
     // The run stops as with its Cancel; the window closes once the run has ended.
     exitRequested_ = true;
-    activeRun_->RequestStop();
+    runDialogs_->RequestStop();
     return;
   }
   Exit();
@@ -356,7 +371,7 @@ void MainDialog::ShowJpegSettings() {
   QWidget* active = QApplication::activeWindow();
   JpegSettingsDialog dialog(DefaultSettingsPath(), jpeg_, active ? active : this);
   dialog.exec();
-  TellPreviewTheOutputTerms();
+  OutputTermsChanged();
 }
 
 void MainDialog::showEvent(QShowEvent* event) {

@@ -14,7 +14,7 @@
 #include "browser/browser_listeners.h"
 #include "browser/file_list_control.h"
 #include "engine/pipeline/pipeline_stage.h"
-#include "engine/run/conversion_run.h"
+#include "engine/run/background_run.h"
 #include "platform/ui/dialog_builder.h"
 #include "settings/jpeg_parameters.h"
 #include "settings/ui/settings_panel.h"
@@ -31,7 +31,6 @@ class ImageButton;
 class EmptyFileList;
 
 class MainDialog : public QDialog,
-                   public SettingsSource,
                    public PanelHost,
                    public FolderListener,
                    public FileListener {
@@ -51,7 +50,8 @@ class MainDialog : public QDialog,
   PreviewPresenter& Preview() { return *previewPresenter_; }
   const JpegParameters& Jpeg() const { return jpeg_; }
   ConvertScope Scope() const { return scope_; }
-  bool ConversionRunning() const { return activeRun_ != nullptr; }
+  // From the start of a run until the window has taken its end (StartConversion returns at once).
+  bool ConversionRunning() const { return run_ != nullptr; }
   const std::string& CurrentFolderPath() const { return currentFolderPath_; }
   const std::string& CurrentFilePath() const { return currentFilePath_; }
 
@@ -70,8 +70,8 @@ class MainDialog : public QDialog,
 
   // The panel's settings, with a relative output folder taken relative to the browsed folder.
   ConversionSettings CurrentSettings() const;
-  // SettingsSource, for a conversion run: CurrentSettings and the JPEG parameters in effect.
-  SettingsInUse SettingsNow() const override { return {CurrentSettings(), jpeg_}; }
+  // What a conversion run converts with: CurrentSettings and the JPEG parameters in effect.
+  SettingsInUse SettingsNow() const { return {CurrentSettings(), jpeg_}; }
 
   // PanelHost
   void RunPipeline(PipelineStage from) override;
@@ -96,6 +96,8 @@ class MainDialog : public QDialog,
   void ConnectCommands();
   void LoadJpegParametersInEffect();
   void StartConversion();
+  void OnRunFinished();
+  void OutputTermsChanged();
   void Exit();
   void SaveSettingsAs();
   void LoadSettingsFrom();
@@ -115,7 +117,6 @@ class MainDialog : public QDialog,
   std::unique_ptr<SettingsPanel> panel_;
   std::unique_ptr<PreviewPresenter> previewPresenter_;
   JpegParameters jpeg_;
-  OverwriteAnswers answers_;
   std::unique_ptr<EmptyFileList> emptyFileList_;
   FileListControl* fileList_;
   BrowserPane* browser_ = nullptr;
@@ -125,7 +126,10 @@ class MainDialog : public QDialog,
   ConvertScope scope_ = ConvertScope::ConvertSelection;
   std::string currentFolderPath_;
   std::string currentFilePath_;
-  ConversionDialogs* activeRun_ = nullptr;
+  // The run under way and its windows; the run is driven off this thread and ends before its
+  // windows go.
+  std::unique_ptr<ConversionDialogs> runDialogs_;
+  std::unique_ptr<BackgroundRun> run_;
   bool exitRequested_ = false;
   bool centred_ = false;
   std::string refusedPaths_;  // the message about paths not opened, until the window shows it

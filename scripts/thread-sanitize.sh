@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the GUI-free core, its tests and kolvane-convert with clang's thread sanitizer into
-# build-tsan/ (or $KOLVANE_TSAN_BUILD) and runs those tests: the run engine's workers and the
-# preview's loader are exercised by them. Any race reported fails the run. Needs clang:
+# build-tsan/ (or $KOLVANE_TSAN_BUILD) and runs those tests: the run engine's workers, the thread
+# that drives the window's run (BackgroundRun, with the test standing in for the window's thread)
+# and the preview's loader are exercised by them. Any race reported fails the run. Needs clang:
 #   KOLVANE_SANITIZE_DEPS=1 scripts/install-deps.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,5 +1,5 @@
 #pragma once
-// How a conversion run talks to its front end: always on the thread that started the run, and in
+// How a conversion run talks to its front end: always on the thread that drives the run, and in
 // run order.
 
 #include <cstdint>
@@ -20,8 +20,8 @@ class ConversionObserver {
   // The folder the run writes into; the output folder box shows it from now on.
   virtual void OutputFolderChosen(const std::string& folder) = 0;
   virtual void SetFileCount(std::uint64_t count) = 0;
-  // Shows the progress window with the two full paths, advances its bar by one and handles the waiting
-  // events (this is where a cancel is seen). Returns whether the run is to go on after this file.
+  // Shows the progress window with the two full paths and advances its bar by one; this is where a
+  // cancel is seen. Returns whether the run is to go on after this file.
   virtual bool ShowFile(const std::string& from, const std::string& to) = 0;
   // The overwrite question, asked only when no standing answer applies.
   virtual OverwriteChoice AskOverwrite(const std::string& outputPath) = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A conversion run over a selection, a folder or a folder tree, into one output folder. The run
-// talks to its front end only through ConversionObserver, always on the thread that started it and
-// in run order; the files are converted ahead on the run engine's workers, and each is written only
+// talks to its front end only through ConversionObserver, always on the thread that drives it and
+// in run order (the window's run is driven off the window's thread: BackgroundRun); the files are converted ahead on the run engine's workers, and each is written only
 // once the run has reached it and its overwrite question is answered.
 
 #include <cstdint>
@@ -24,8 +24,8 @@ class ConversionRun {
   // `settings` is asked afresh where the run needs a setting: the output folder at the start, the
   // naming, the transforms and the JPEG parameters for every file when it is queued (ahead of the
   // one shown) and again, when they have changed, for the later files whose conversion has not
-  // started; "Explore files" at the end. `waiter` (the window's keeps handling events) defaults to
-  // blocking; `workers` 0 means one per processor.
+  // started; "Explore files" at the end. `waiter` defaults to blocking (one given can be woken
+  // when the settings change); `workers` 0 means one per processor.
   ConversionRun(const SettingsSource& settings, OverwriteAnswers& answers, ConversionObserver& observer,
                 RunWaiter* waiter = nullptr, unsigned workers = 0);
 

@@ -1,6 +1,7 @@
 #pragma once
-// How the thread that drives a run waits for its workers. The command line simply blocks; the
-// window keeps handling its events while it waits, so that it never freezes.
+// How the thread that drives a run waits for its workers. Both front ends block that thread (the
+// window drives its runs on a thread of its own, see BackgroundRun); a wake also makes the run
+// look again at what may have changed meanwhile, such as the window's settings.
 
 #include <functional>
 

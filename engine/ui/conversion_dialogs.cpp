@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QWidget>
 
 #include "engine/ui/overwrite_dialog.h"
@@ -17,6 +18,22 @@ namespace {
 const QString kCaption = QStringLiteral("Kolvane");
 const QString kCreateFolderQuestion =
     QStringLiteral("The output folder does not exist. Do you want to create it?");
+
+// Opens a message box that holds the program's other windows as a modal one does, without an
+// event loop of its own; `closed` is given the button that closed it (Escape and the close box
+// give the escape button).
+void OpenMessageBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+                    QWidget* owner, std::function<void(QMessageBox::StandardButton)> closed) {
+  auto* box = new QMessageBox(icon, kCaption, text, buttons, owner);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::ApplicationModal);
+  if (buttons.testFlag(QMessageBox::Ok)) box->setDefaultButton(QMessageBox::Ok);
+  QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)](int result) {
+    closed(static_cast<QMessageBox::StandardButton>(result));
+  });
+  box->show();
+}
+
 }  // namespace
 
 ConversionDialogs::ConversionDialogs(QWidget* mainWindow, ShowOutputFolder showOutputFolder)
@@ -33,15 +50,16 @@ void ConversionDialogs::RequestStop() {
   if (progress_) progress_->StopRun();
 }
 
-void ConversionDialogs::RunRefused(const std::string& message) {
-  QMessageBox::warning(mainWindow_, kCaption, QString::fromStdString(message));
+void ConversionDialogs::RunRefused(const std::string& message, std::function<void()> seen) {
+  OpenMessageBox(QMessageBox::Warning, QString::fromStdString(message), QMessageBox::Ok, mainWindow_,
+                 [seen = std::move(seen)](QMessageBox::StandardButton) { seen(); });
 }
 
-bool ConversionDialogs::ConfirmCreateFolder(const std::string& /*folder*/) {
-  QMessageBox question(QMessageBox::Question, kCaption, kCreateFolderQuestion, QMessageBox::Ok | QMessageBox::Cancel,
-                       mainWindow_);
-  question.setDefaultButton(QMessageBox::Ok);
-  return question.exec() == QMessageBox::Ok;
+void ConversionDialogs::ConfirmCreateFolder(const std::string& /*folder*/, std::function<void(bool)> answer) {
+  OpenMessageBox(QMessageBox::Question, kCreateFolderQuestion, QMessageBox::Ok | QMessageBox::Cancel, mainWindow_,
+                 [answer = std::move(answer)](QMessageBox::StandardButton button) {
+                   answer(button == QMessageBox::Ok);
+                 });
 }
 
 void ConversionDialogs::OutputFolderChosen(const std::string& folder) {
@@ -59,9 +77,9 @@ bool ConversionDialogs::ShowFile(const std::string& from, const std::string& to)
   return progress_->ShowFile(from, to);
 }
 
-OverwriteChoice ConversionDialogs::AskOverwrite(const std::string& outputPath) {
+void ConversionDialogs::AskOverwrite(const std::string& outputPath, std::function<void(OverwriteChoice)> answer) {
   QWidget* active = QApplication::activeWindow();
-  return OverwriteDialog::Ask(outputPath, active ? active : RunWindow());
+  OverwriteDialog::Open(outputPath, active ? active : RunWindow(), std::move(answer));
 }
 
 // Told at the end of the run, in its summary, with the files left out before.
@@ -86,19 +104,29 @@ void ConversionDialogs::FileDamaged(const std::string& input, const std::string&
   outcomes_.Damaged(input, reason);
 }
 
-void ConversionDialogs::ExploreFolder(const std::string& folder) {
-  if (Desktop().Explore(folder)) return;
+void ConversionDialogs::ExploreFolder(const std::string& folder, std::function<void()> seen) {
+  if (Desktop().Explore(folder)) {
+    seen();
+    return;
+  }
   const QString text =
       QCoreApplication::translate("kolvane::ConversionDialogs",
                                   "The output folder %1 cannot be shown: this desktop has no program that opens "
                                   "folders.")
           .arg(FromBytes(folder));
-  QMessageBox::warning(mainWindow_, kCaption, text);
+  OpenMessageBox(QMessageBox::Warning, text, QMessageBox::Ok, mainWindow_,
+                 [seen = std::move(seen)](QMessageBox::StandardButton) { seen(); });
 }
 
 QWidget* ConversionDialogs::RunWindow() const {
   if (progress_ && progress_->isVisible()) return progress_.data();
   return mainWindow_.data();
+}
+
+BackgroundRun::Post PostToWindowThread() {
+  return [](std::function<void()> call) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+  };
 }
 
 }  // namespace kolvane

@@ -52,9 +52,13 @@ OverwriteDialog::OverwriteDialog(const std::string& outputPath, QWidget* owner)
   controls_.Control(kYesButton)->setFocus();
 }
 
-OverwriteChoice OverwriteDialog::Ask(const std::string& outputPath, QWidget* owner) {
-  OverwriteDialog dialog(outputPath, owner);
-  return ChoiceOf(dialog.exec());
+void OverwriteDialog::Open(const std::string& outputPath, QWidget* owner,
+                           std::function<void(OverwriteChoice)> answer) {
+  auto* dialog = new OverwriteDialog(outputPath, owner);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::ApplicationModal);
+  connect(dialog, &QDialog::finished, dialog, [answer = std::move(answer)](int result) { answer(ChoiceOf(result)); });
+  dialog->show();
 }
 
 void OverwriteDialog::showEvent(QShowEvent* event) {

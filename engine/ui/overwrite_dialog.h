@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 #include "engine/run/overwrite_answers.h"
@@ -21,8 +22,9 @@ class OverwriteDialog : public QDialog {
   // centred over `owner`, which is brought to the front, and becomes the active window.
   OverwriteDialog(const std::string& outputPath, QWidget* owner);
 
-  // Asks modally; Escape and the close box answer Cancel.
-  static OverwriteChoice Ask(const std::string& outputPath, QWidget* owner);
+  // Opens the question, modal to the program's other windows, and returns at once; `answer` is
+  // given the user's choice when the dialog closes. Escape and the close box answer Cancel.
+  static void Open(const std::string& outputPath, QWidget* owner, std::function<void(OverwriteChoice)> answer);
 
   QWidget* Control(int id) const { return controls_.Control(id); }
 

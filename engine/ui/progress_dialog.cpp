@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -68,7 +67,6 @@ bool ProgressDialog::ShowFile(const std::string& from, const std::string& to) {
   if (countLabel_ && fileCount_ && filesShown_ <= *fileCount_) {
     countLabel_->setText(tr("%1 of %2").arg(filesShown_).arg(*fileCount_));
   }
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
   return keepGoing_;
 }
 

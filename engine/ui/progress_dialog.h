@@ -1,7 +1,7 @@
 #pragma once
 // The progress window of a conversion run: which file is converted into which output, a bar that
-// advances by one per file, and Cancel. It keeps the program responsive by handling the waiting
-// events once per file.
+// advances by one per file, and Cancel. The run is driven off the window's thread, so the window
+// stays responsive throughout; a click on Cancel is seen when the run next shows a file.
 
 #include <QDialog>
 
@@ -35,8 +35,7 @@ class ProgressDialog : public QDialog {
   // Shows the window (normal size, in front, active); the run does this for every file.
   void ShowAndActivate();
   // Shows the two paths, fitted to their labels, advances the bar by one, says how far the run is
-  // ("8 of 30") once the count is known, handles the waiting events (where a click on Cancel is
-  // seen) and returns KeepGoing.
+  // ("8 of 30") once the count is known, and returns KeepGoing.
   bool ShowFile(const std::string& from, const std::string& to);
 
   QWidget* Control(int id) const { return controls_.Control(id); }

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QThread>
 #include <QMenu>
 #include <QTreeView>
 
@@ -23,6 +24,8 @@
 #include "browser/folder_tree.h"
 #include "controls/image_button.h"
 #include "engine/pipeline/file_converter.h"
+#include "engine/run/run_engine.h"
+#include "platform/processor_count.h"
 #include "platform/config_paths.h"
 #include "res/resource_ids.h"
 #include "settings/settings_file.h"
@@ -66,6 +69,15 @@ class MainDialogTest : public testing::Test {
     return control;
   }
   static void Click(MainDialog& w, int id) { QTest::mouseClick(w.Control(id), Qt::LeftButton); }
+  // The run is driven off the window's thread: a command returns at once, and the window takes the
+  // run's end later.
+  static void WaitForTheRunToEnd(MainDialog& w) {
+    EXPECT_TRUE(test::WaitUntil([&] { return !w.ConversionRunning(); }, kRunWaitMs)) << "waited for the run to end";
+  }
+  static void Convert(MainDialog& w, int command) {
+    w.OnConvertCommand(command);
+    WaitForTheRunToEnd(w);
+  }
   static void Type(MainDialog& w, int id, const QString& text) {
     auto* box = Get<QLineEdit>(w, id);
     box->selectAll();
@@ -107,6 +119,7 @@ class MainDialogTest : public testing::Test {
     return test::WaitUntil([&] { return !w.Preview().Waiting(); }, kPreviewWaitMs);
   }
   static constexpr int kPreviewWaitMs = 60000;
+  static constexpr int kRunWaitMs = 60000;
 
   std::string Image(const std::string& name, unsigned width = 64, unsigned height = 48) {
     const fs::path path = dir / name;
@@ -391,7 +404,7 @@ TEST_F(MainDialogTest, TheRunEncodesWithTheParametersOfTheJpegDialog) {
   ChooseJpegParameters(*w, chosen);
   ModalScript script;
   script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
-  w->OnConvertCommand(ids::kCommandConvertAll);
+  Convert(*w, ids::kCommandConvertAll);
   EXPECT_EQ(test::ReadText(dir / "out" / "a.jpg"), encoded(chosen));
 }
 
@@ -415,7 +428,7 @@ TEST_F(MainDialogTest, ThePreviewsTooltipTellsWhatConvertingTheFileWrites) {
 
   ModalScript script;
   script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
-  w->OnConvertCommand(ids::kCommandConvertSelection);
+  Convert(*w, ids::kCommandConvertSelection);
   const fs::path written = dir / "out" / "web_photo.jpg";
   ASSERT_TRUE(fs::exists(written));
   EXPECT_EQ(forecast.path, written.string());
@@ -566,7 +579,7 @@ TEST_F(MainDialogTest, ConvertMenuSetsTheCaptionAndAClickRepeatsIt) {
   Click(*w, ids::kExploreFilesCheck);
   ModalScript script;
   script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
-  w->OnConvertCommand(ids::kCommandConvertAll);
+  Convert(*w, ids::kCommandConvertAll);
   EXPECT_EQ(qobject_cast<QAbstractButton*>(w->Control(ids::kConvertButton))->text(), "Convert All");
   EXPECT_EQ(w->Scope(), ConvertScope::ConvertAll);
   ASSERT_EQ(script.seen().size(), 1u);
@@ -578,6 +591,7 @@ TEST_F(MainDialogTest, ConvertMenuSetsTheCaptionAndAClickRepeatsIt) {
   // A plain click repeats "Convert All": the outputs exist now, so each is asked about.
   script.Then(ModalScript::ClickId(ids::kOverwriteNoToAll));
   Click(*w, ids::kConvertButton);
+  WaitForTheRunToEnd(*w);
   EXPECT_EQ(script.Remaining(), 0u);
   EXPECT_EQ(script.seen().back().title, "Confirm File Overwrite");
 }
@@ -592,7 +606,7 @@ TEST_F(MainDialogTest, AfterARunASettingsChangeRedrawsTheFocusedFile) {
   Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
   ModalScript script;
   script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
-  w->OnConvertCommand(ids::kCommandConvertAll);
+  Convert(*w, ids::kCommandConvertAll);
   ASSERT_TRUE(fs::exists(dir / "out" / "b.jpg"));
   QSignalSpy drawn(&w->Preview(), &PreviewPresenter::Drawn);
   Click(*w, ids::kResetButton);
@@ -608,7 +622,7 @@ TEST_F(MainDialogTest, ASlashInThePrefixIsRefusedBeforeConverting) {
   Type(*w, ids::kPrefixBox, "../");
   ModalScript script;
   script.Then(ModalScript::Answer(QMessageBox::Ok));
-  w->OnConvertCommand(ids::kCommandConvertAll);
+  Convert(*w, ids::kCommandConvertAll);
   EXPECT_EQ(script.seen().size(), 1u);
   EXPECT_FALSE(fs::exists(dir / "a.jpg"));
   EXPECT_FALSE(fs::exists(dir / "in" / "a.jpg"));
@@ -632,13 +646,44 @@ TEST_F(MainDialogTest, NoSecondRunStartsAndClosingStopsTheRunFirst) {
     ModalScript::ClickId(ids::kOverwriteYes)(modal);
   });
   script.Then(ModalScript::ClickId(ids::kOverwriteYes));
-  w->OnConvertCommand(ids::kCommandConvertAll);
+  Convert(*w, ids::kCommandConvertAll);
   EXPECT_EQ(scopeDuringRun, ConvertScope::ConvertAll);
   EXPECT_EQ(w->result(), MainDialog::kExitCode);
   EXPECT_FALSE(w->ConversionRunning());
   // The close was seen with the next file, which still converted; the third did not.
   EXPECT_NE(test::ReadText(dir / "out" / "2.jpg"), "old");
   EXPECT_EQ(test::ReadText(dir / "out" / "3.jpg"), "old");
+}
+
+// The run is driven off the window's thread: the command returns at once, and while the run waits
+// for the overwrite question the window handles its events in no event loop of the question's.
+TEST_F(MainDialogTest, TheWindowIsFreeWhileTheRunWaitsForAnAnswer) {
+  for (const char* name : {"1.png", "2.png"}) Image("in/" + std::string(name));
+  fs::create_directories(dir / "out");
+  test::WriteText(dir / "out" / "1.jpg", "old");
+  auto w = Open();
+  w->show();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  bool commandReturned = false, returnedWhenAsked = false, secondWritten = true;
+  int loopLevel = -1;
+  ModalScript script;
+  script.Then([&](QWidget* question) {
+    returnedWhenAsked = commandReturned;
+    loopLevel = QThread::currentThread()->loopLevel();
+    secondWritten = fs::exists(dir / "out" / "2.jpg");
+    ModalScript::ClickId(ids::kOverwriteYes)(question);
+  });
+  w->OnConvertCommand(ids::kCommandConvertAll);
+  commandReturned = true;
+  EXPECT_TRUE(w->ConversionRunning());
+  WaitForTheRunToEnd(*w);
+  EXPECT_EQ(script.Remaining(), 0u);
+  EXPECT_TRUE(returnedWhenAsked);
+  EXPECT_EQ(loopLevel, 0);
+  EXPECT_FALSE(secondWritten);  // the run waited for the answer
+  EXPECT_NE(test::ReadText(dir / "out" / "1.jpg"), "old");
+  EXPECT_TRUE(fs::exists(dir / "out" / "2.jpg"));
 }
 
 // Enter in a box converts, as the Convert button does, with what the box holds now.
@@ -649,10 +694,11 @@ TEST_F(MainDialogTest, EnterConvertsWithTheTextJustTyped) {
   w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
   Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
   fs::create_directories(dir / "out");
-  w->OnConvertCommand(ids::kCommandConvertAll);
+  Convert(*w, ids::kCommandConvertAll);
   ASSERT_TRUE(fs::exists(dir / "out" / "a.jpg"));
   Type(*w, ids::kPrefixBox, "web_");
   QTest::keyClick(w->Control(ids::kPrefixBox), Qt::Key_Return);
+  WaitForTheRunToEnd(*w);
   EXPECT_TRUE(fs::exists(dir / "out" / "web_a.jpg"));
 }
 
@@ -672,10 +718,35 @@ TEST_F(MainDialogTest, APrefixChangedToLeaveTheOutputFolderDuringARunEndsIt) {
     Type(*w, ids::kPrefixBox, "../");
     ModalScript::ClickId(ids::kOverwriteYes)(question);
   });
-  w->OnConvertCommand(ids::kCommandConvertAll);
+  Convert(*w, ids::kCommandConvertAll);
   ASSERT_EQ(script.Remaining(), 0u);
   EXPECT_NE(test::ReadText(dir / "in" / "out" / "1.jpg"), "old");
   for (int i = 1; i <= kFiles; ++i) EXPECT_FALSE(fs::exists(dir / "in" / (std::to_string(i) + ".jpg"))) << i;
+}
+
+// The run takes the window's settings afresh for each file it queues: a suffix typed while the
+// run waits at its first question names the files queued after it. (The files queued ahead of the
+// question keep their names or take the new one, as their conversion had started or not.)
+TEST_F(MainDialogTest, ASuffixTypedWhileTheRunWaitsNamesTheFilesQueuedAfterIt) {
+  const int files = static_cast<int>(RunOptions{}.queuedAheadPerWorker * UsableProcessorCount()) + 2;
+  for (int i = 1; i <= files; ++i) Image("in/" + std::to_string(i) + ".png", 16, 16);
+  fs::create_directories(dir / "out");
+  test::WriteText(dir / "out" / "1.jpg", "old");
+  auto w = Open();
+  w->show();
+  w->OnFolderSelected((dir / "in").string(), (dir / "in").string());
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  ModalScript script;
+  script.Then([&](QWidget* question) {
+    Type(*w, ids::kSuffixBox, "-new");
+    ModalScript::ClickId(ids::kOverwriteYes)(question);
+  });
+  Convert(*w, ids::kCommandConvertAll);
+  ASSERT_EQ(script.Remaining(), 0u);
+  EXPECT_NE(test::ReadText(dir / "out" / "1.jpg"), "old");
+  const std::string last = std::to_string(files);
+  EXPECT_TRUE(fs::exists(dir / "out" / (last + "-new.jpg")));
+  EXPECT_FALSE(fs::exists(dir / "out" / (last + ".jpg")));
 }
 
 // "webout" typed into the folder box is a folder beside the pictures, not in the program's
@@ -688,7 +759,7 @@ TEST_F(MainDialogTest, ARelativeOutputFolderIsInTheBrowsedFolder) {
   Click(*w, ids::kExploreFilesCheck);
   ModalScript script;
   script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
-  w->OnConvertCommand(ids::kCommandConvertAll);
+  Convert(*w, ids::kCommandConvertAll);
   EXPECT_TRUE(fs::exists(dir / "in" / "webout" / "a.jpg"));
   EXPECT_FALSE(fs::exists(fs::current_path() / "webout"));
   EXPECT_EQ(desktop.explored, std::vector<std::string>{(dir / "in" / "webout").string()});
@@ -701,7 +772,7 @@ TEST_F(MainDialogTest, ConvertSelectionWithNothingSelectedSaysSo) {
   Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
   ModalScript script;
   script.Then(ModalScript::Answer(QMessageBox::Ok));
-  w->OnConvertCommand(ids::kCommandConvertSelection);
+  Convert(*w, ids::kCommandConvertSelection);
   ASSERT_EQ(script.seen().size(), 1u);
   EXPECT_TRUE(script.seen()[0].text.startsWith("No file is selected.")) << script.seen()[0].text.toStdString();
   EXPECT_FALSE(fs::exists(dir / "out"));  // not even the output folder was asked about
@@ -745,12 +816,12 @@ TEST_F(MainDialogTest, AnOutputFolderWhoseNameIsNotUtf8IsUsedAsItIs) {
     c.choose(*w);
     ModalScript script;
     script.Then(ModalScript::Cancel()).Then(ModalScript::Cancel());
-    w->OnConvertCommand(ids::kCommandConvertAll);
+    Convert(*w, ids::kCommandConvertAll);
     EXPECT_TRUE(script.seen().empty()) << c.source;
     EXPECT_TRUE(fs::exists(c.output)) << c.source;
     EXPECT_TRUE(Get<QLineEdit>(*w, ids::kFolderBox)->text().contains(QChar(0xFFFD))) << c.source;
     // Again: the output is there now, and that is all there is to ask.
-    w->OnConvertCommand(ids::kCommandConvertAll);
+    Convert(*w, ids::kCommandConvertAll);
     ASSERT_EQ(script.seen().size(), 1u) << c.source;
     EXPECT_EQ(script.seen()[0].title, "Confirm File Overwrite") << c.source;
     EXPECT_EQ(test::FileNamesIn(dir.path()), (std::vector<std::string>{in.filename(), out.filename()})) << c.source;
@@ -782,7 +853,7 @@ TEST_F(MainDialogTest, AnEditedNameKeepsTheBytesOfWhatWasNotEdited) {
   QTest::sendKeyEvent(QTest::Click, prefix, Qt::Key_Eacute, QString::fromUtf8("\xC3\xA9"), Qt::NoModifier);
   ModalScript script;
   script.Then(ModalScript::Answer(QMessageBox::Ok));  // create the output folder
-  w->OnConvertCommand(ids::kCommandConvertAll);
+  Convert(*w, ids::kCommandConvertAll);
   EXPECT_EQ(test::FileNamesIn(out / "small"), std::vector<std::string>{"\xC3\xA9\xE9_a.jpg"});
   EXPECT_EQ(test::FileNamesIn(dir.path()), (std::vector<std::string>{"in", out.filename()}));
 }
@@ -822,7 +893,7 @@ TEST_F(MainDialogTest, BrowsingDuringASelectionRunConvertsEverySelectedFile) {
     w->findChild<FolderTree*>()->ShowFolder((dir / "elsewhere").string());
     ModalScript::ClickId(ids::kOverwriteYes)(question);
   });
-  w->OnConvertCommand(ids::kCommandConvertSelection);
+  Convert(*w, ids::kCommandConvertSelection);
   ASSERT_EQ(script.Remaining(), 0u);
   EXPECT_EQ(w->CurrentFolderPath(), (dir / "elsewhere").string());
   EXPECT_EQ(test::FileNamesIn(dir / "out").size(), std::size_t{kFiles});
@@ -879,7 +950,7 @@ TEST_F(MainDialogTest, ExploreFilesWithoutAFolderOpenerSaysSo) {
   desktop.noFolderOpener = true;
   ModalScript script;
   script.Then(ModalScript::Answer(QMessageBox::Ok));
-  w->OnConvertCommand(ids::kCommandConvertAll);
+  Convert(*w, ids::kCommandConvertAll);
   EXPECT_TRUE(fs::exists(dir / "out" / "a.jpg"));
   EXPECT_EQ(desktop.explored, std::vector<std::string>{(dir / "out").string()});
   ASSERT_EQ(script.seen().size(), 1u);

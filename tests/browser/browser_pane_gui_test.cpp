@@ -78,6 +78,11 @@ class BrowserInMainWindowTest : public testing::Test {
 };
 
 // Drags with the left button held, as the splitter's handle sees it.
+// A command returns at once: the run is driven off the window's thread.
+void WaitForTheRunToEnd(const MainDialog& w) {
+  EXPECT_TRUE(test::WaitUntil([&] { return !w.ConversionRunning(); }, 60000)) << "waited for the run to end";
+}
+
 void Drag(QWidget* widget, QPoint from, QPoint to) {
   QTest::mousePress(widget, Qt::LeftButton, {}, from);
   QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(widget->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
@@ -189,6 +194,7 @@ TEST_F(BrowserInMainWindowTest, ConvertSelectionConvertsTheSelectedFilesInListOr
   QTest::keyClicks(folder, QString::fromStdString(out.path().string()));
   ASSERT_EQ(w->Scope(), ConvertScope::ConvertSelection);
   w->OnConvertButton();
+  WaitForTheRunToEnd(*w);
 
   std::vector<std::string> written;
   for (const auto& entry : fs::directory_iterator(out.path())) written.push_back(entry.path().filename().string());
@@ -212,8 +218,10 @@ TEST_F(BrowserInMainWindowTest, AFolderNamedInLatin1IsConvertedIntoAsItIsNamed) 
   script.Then(test::ModalScript::Answer(QMessageBox::Ok));  // create the output folder
   script.Then(test::ModalScript::Cancel());  // the overwrite question, or whatever is asked
   w->OnConvertCommand(ids::kCommandConvertAll);
+  WaitForTheRunToEnd(*w);
   EXPECT_EQ(test::FileNamesIn(latin1 / "small"), std::vector<std::string>{"a.jpg"});
   w->OnConvertButton();  // again: only the overwrite question
+  WaitForTheRunToEnd(*w);
   ASSERT_EQ(script.seen().size(), 2u);
   EXPECT_EQ(script.seen()[1].title, "Confirm File Overwrite");
   EXPECT_EQ(test::FileNamesIn(latin1), (std::vector<std::string>{"a.png", "small"}));

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -17,11 +18,11 @@
 #include "engine/run/conversion_run.h"
 #include "engine/run/path_display.h"
 #include "engine/ui/conversion_dialogs.h"
-#include "engine/ui/event_loop_waiter.h"
 #include "engine/ui/overwrite_dialog.h"
 #include "engine/ui/progress_dialog.h"
 #include "engine/ui/run_summary_dialog.h"
 #include "res/resource_ids.h"
+#include "support/gui_wait.h"
 #include "support/recording_desktop.h"
 #include "support/test_support.h"
 
@@ -94,19 +95,20 @@ class UserAtDialogs : public ConversionDialogs {
   bool openAfterAct = false;       // whether the progress window was still open right after it
   std::vector<Shown> shown;
 
-  void RunRefused(const std::string& message) override {
+  void RunRefused(const std::string& message, std::function<void()> seen) override {
     ActOnNextModal();
-    ConversionDialogs::RunRefused(message);
+    ConversionDialogs::RunRefused(message, std::move(seen));
   }
-  bool ConfirmCreateFolder(const std::string& folder) override {
+  void ConfirmCreateFolder(const std::string& folder, std::function<void(bool)> answer) override {
     ActOnNextModal();
-    return ConversionDialogs::ConfirmCreateFolder(folder);
+    ConversionDialogs::ConfirmCreateFolder(folder, std::move(answer));
   }
-  OverwriteChoice AskOverwrite(const std::string& outputPath) override {
+  void AskOverwrite(const std::string& outputPath, std::function<void(OverwriteChoice)> answer) override {
     ActOnNextModal();
-    return ConversionDialogs::AskOverwrite(outputPath);
+    ConversionDialogs::AskOverwrite(outputPath, std::move(answer));
   }
   bool ShowFile(const std::string& from, const std::string& to) override {
+    ExpectWindowThread();
     const bool keepGoing = ConversionDialogs::ShowFile(from, to);
     ProgressDialog* window = Progress();
     const auto* bar = static_cast<QProgressBar*>(window->Control(ids::kProgressBar));
@@ -126,8 +128,12 @@ class UserAtDialogs : public ConversionDialogs {
   }
 
  private:
-  // The action runs inside the question's own event loop, once its window is the active modal one.
+  // The run is driven on a thread of its own; its windows are only ever touched on the window's.
+  static void ExpectWindowThread() { EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread()); }
+
+  // The action runs once the question's window is the active modal one.
   void ActOnNextModal() {
+    ExpectWindowThread();
     ModalAction act = [](QWidget* modal) { CloseUnexpected(modal, "no question"); };
     if (!actions.empty()) {
       act = std::move(actions.front());
@@ -174,11 +180,14 @@ class ConversionScene {
     return states;
   }
 
-  // Runs "Convert All" over the input folder with `dialogs` as the observer.
+  // Runs "Convert All" over the input folder with `dialogs` as the front end, as the window does,
+  // and waits for its end.
   bool Run(ConversionDialogs& dialogs) {
-    EventLoopWaiter waiter;
-    ConversionRun run(settings, answers, dialogs, &waiter);
-    return run.Start(ConvertScope::ConvertAll, in_.string(), nullptr);
+    std::optional<bool> result;
+    BackgroundRun run(settings.SettingsNow(), dialogs, PostToWindowThread(), [&](bool r) { result = r; });
+    run.Start(ConvertScope::ConvertAll, in_.string(), nullptr);
+    EXPECT_TRUE(test::WaitUntil([&] { return result.has_value(); }, kRunWaitMs)) << "waited for the run to end";
+    return result.value_or(false);
   }
 
   QWidget mainWindow;
@@ -189,9 +198,9 @@ class ConversionScene {
   }
 
  private:
+  static constexpr int kRunWaitMs = 60000;
   TempDir dir_;
   fs::path in_, out_;
-  OverwriteAnswers answers;
 };
 
 bool HasProgressWindow() {
