@@ -45,8 +45,9 @@ std::vector<NumberedFile> NumberFiles(const PlanRequest& request) {
   std::uint64_t index = request.firstIndex;
   auto take = [&](const std::string& input) {
     const std::string root = PathExists(input) == PathIsFolder ? input : std::string();
-    for (std::string& file : ExpandInputs({input}, request.recursive))
-      numbered.push_back({std::move(file), index++, root});
+    std::vector<std::string> files = ExpandInputs({input}, request.recursive);
+    if (!root.empty()) LeaveOutOutputFolder(files, root, request.outputFolder, request.names);
+    for (std::string& file : files) numbered.push_back({std::move(file), index++, root});
   };
   for (const std::string& input : request.inputs) take(input);
   for (const std::string& entry : request.listed) {

@@ -182,6 +182,7 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
     if (selection) files = SelectedPaths(*selection);
   } else {
     EnumerateImages(browsedFolder, scope == ConvertScope::ConvertAllRecursively, files);
+    LeaveOutOutputFolder(files, browsedFolder, folder, settings_.SettingsNow().conversion.FileNames);
   }
   const std::size_t count = files.size();
   const std::function<std::string(std::size_t)> inputAt = [&files](std::size_t i) { return files[i]; };

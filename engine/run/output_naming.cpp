@@ -1,6 +1,10 @@
 #include "engine/run/output_naming.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/file_system.h"
 
@@ -61,6 +65,25 @@ std::string OutputFolderOf(std::string_view outputFolder, std::string_view input
                            const FileNamesGroup& names) {
   const std::string below = names.KeepFolders ? FolderBelow(inputRoot, input) : std::string();
   return below.empty() ? std::string(outputFolder) : JoinPath(outputFolder, below);
+}
+
+void LeaveOutOutputFolder(std::vector<std::string>& files, const std::string& listedFolder,
+                          const std::string& outputFolder, const FileNamesGroup& names) {
+  if (!names.KeepFolders) return;
+  const std::optional<FileIdentity> output = IdentifyFile(outputFolder);
+  if (!output || output == IdentifyFile(listedFolder)) return;
+  // Whether a folder below the listed one is the output folder or inside it, by folder path.
+  std::unordered_map<std::string, bool> insideOutput;
+  std::function<bool(const std::string&)> isInside = [&](const std::string& below) -> bool {
+    if (below.empty()) return false;
+    if (const auto known = insideOutput.find(below); known != insideOutput.end()) return known->second;
+    const std::size_t separator = below.find_last_of('/');
+    const bool inside = IdentifyFile(JoinPath(listedFolder, below)) == output ||
+                        isInside(separator == std::string::npos ? std::string() : below.substr(0, separator));
+    insideOutput.emplace(below, inside);
+    return inside;
+  };
+  std::erase_if(files, [&](const std::string& file) { return isInside(FolderBelow(listedFolder, file)); });
 }
 
 void MakeFoldersFor(const std::string& output, const FileNamesGroup& names) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "settings/conversion_settings.h"
@@ -38,6 +39,12 @@ std::string OutputFolderOf(std::string_view outputFolder, std::string_view input
 
 // The output path: folder, "/", name and ".jpg". The folder is used exactly as given.
 std::string BuildOutputPath(std::string_view outputFolder, std::string_view name);
+
+// With KeepFolders, leaves out of `files` (listed from `listedFolder`) those inside `outputFolder`
+// when it lies below `listedFolder`: they are outputs of an earlier run, which each run would
+// otherwise convert again one folder deeper. The folders are compared as the disk knows them.
+void LeaveOutOutputFolder(std::vector<std::string>& files, const std::string& listedFolder,
+                          const std::string& outputFolder, const FileNamesGroup& names);
 
 // Makes the missing folders below the output folder that `output` is to be written into (with
 // KeepFolders); nothing otherwise. A folder that cannot be made makes the write fail.
