@@ -169,6 +169,7 @@ TEST(SettingsFileTest, StoredValuesReadAsTheFieldKindSays) {
       {"Resize", "Height", "2147483647", [](auto& s) { s.Resize.Height = 10000; }},
       {"Border", "Width", "-3", [](auto& s) { s.Border.Width = 0; }},
       {"Border", "Width", "4294967297", [](auto& s) { s.Border.Width = 1; }},
+      {"File Names", "IndexDigits", "12", [](auto& s) { s.FileNames.IndexDigits = 9; }},
       {"File Names", "Prefix", "Default", [](auto& s) { s.FileNames.Prefix = "Default"; }},
   };
   TempDir dir;
