@@ -173,10 +173,12 @@ class ConvertCommand {
       reporter.PrintSummary(plan.filesFound - plan.files.size(), "cancelled");
     const RunCounts counts = reporter.Counts();
     // A cancelled run left files unconverted that the user asked for, outputs that may not be on
-    // the disk may be lost, and a damaged file gave a picture that may be incomplete: a script must
-    // not take any of them for a finished run.
-    const bool complete =
-        !plan.cancelled && counts.unreadable + counts.failed + counts.damaged == 0 && !counts.notOnDisk;
+    // the disk may be lost, a damaged file gave a picture that may be incomplete, and a file whose
+    // output an earlier file took was not converted: a script must not take any of them for a
+    // finished run.
+    const bool complete = !plan.cancelled &&
+                          counts.collided + counts.unreadable + counts.failed + counts.damaged == 0 &&
+                          !counts.notOnDisk;
     return complete ? kExitSuccess : kExitFilesNotConverted;
   }
 

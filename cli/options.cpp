@@ -79,6 +79,9 @@ constexpr std::string_view kStretchSets[] = {
 constexpr std::string_view kQualitySets[] = {"JPEG.Compress={N}"};
 constexpr std::string_view kUprightSets[] = {"Rotate.Upright=1"};
 constexpr std::string_view kNoUprightSets[] = {"Rotate.Upright=0"};
+constexpr std::string_view kKeepFoldersSets[] = {"File Names.KeepFolders=1"};
+constexpr std::string_view kIndexDigitsSets[] = {"File Names.IndexDigits={N}"};
+constexpr std::string_view kKeepDateSets[] = {"File Names.KeepDate=1"};
 
 constexpr std::array kShortForms = {
     ShortForm{"size", kWidthHeight, "fit into W x H keeping the aspect ratio, never enlarged.", kSizeSets},
@@ -92,6 +95,14 @@ constexpr std::array kShortForms = {
               "before every step; the output's EXIF then says upright (the default).",
               kUprightSets},
     ShortForm{"no-upright", kNoValue, "keep the stored pixels and their orientation tag.", kNoUprightSets},
+    ShortForm{"keep-folders", kNoValue,
+              "with -r, write the output of IN/a/b/p.png to OUT/a/b/p.jpg (folders made as needed), not "
+              "all into OUT.",
+              kKeepFoldersSets},
+    ShortForm{"index-digits", "N",
+              "pad the running index of the output names with zeros to N digits, 0 to 9 (0: no padding).",
+              kIndexDigitsSets},
+    ShortForm{"keep-date", kNoValue, "give each output the modification time of its input.", kKeepDateSets},
 };
 
 struct AnchorName {
@@ -471,8 +482,14 @@ interrupted copy, or with corrupt data) is converted as far as it can be read an
 reported as damaged, with the reason. Ctrl-C stops taking new files, lets the
 files under way finish and exits; no partial output file is left.
 
+Two inputs of one run that name the same output (x/p.png and y/p.png flattened
+by -r into p.jpg) collide: the later one meets the overwrite answer like any
+existing output; when that keeps the earlier one's output, the later file is
+reported as not converted (use --keep-folders to keep them apart).
+
 Exit status: 0 when every file was converted or deliberately skipped, 1 when any
-file was unreadable, damaged or failed, what was written could not be synced to its disk,
+file was unreadable, damaged or failed, was not converted for an output name an
+earlier file of the run took, what was written could not be synced to its disk,
 or the run was cancelled at a question, 2 for a
 usage or settings error, 130 (143) when stopped by Ctrl-C (SIGTERM).
 )";

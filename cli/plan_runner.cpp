@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/run/blocking_run_waiter.h"
+#include "engine/run/output_naming.h"
 #include "engine/run/run_engine.h"
 
 namespace kolvane {
@@ -32,15 +33,22 @@ class PlannedRunPolicy : public RunPolicy {
     if (!reached) return true;
     const PlannedFile& file = files_[i];
     ++takenUp_;
-    if (FateWhenReached(file, written_.contains(file.output)) != OutputFate::Write) {
-      reporter_.Skipped(file);
+    const bool collision = written_.contains(file.output);
+    if (FateWhenReached(file, collision) != OutputFate::Write) {
+      if (collision) reporter_.Collided(file);
+      else reporter_.Skipped(file);
       return true;
     }
     const ConvertedJpeg converted = reached->TakeConverted();
+    const FileNamesGroup& names = settings_->FileNames;
     switch (converted.status) {
       case ConvertedJpeg::Status::Ready:
+        MakeFoldersFor(file.output, names);
         if (const WriteResult result = reached->Write(converted.bytes); result.ok) {
           written_.insert(file.output);
+          if (collision) reporter_.Note(file.input + " -> " + file.output + ": replaced the output of an earlier file of this run");
+          if (!FinishWrittenOutput(file.input, file.output, result, names))
+            reporter_.Note(file.output + ": the modification time of " + file.input + " could not be set on it");
           if (converted.damage.empty()) reporter_.Converted(file);
           else reporter_.ConvertedDamaged(file, converted.damage);
         } else {

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/terminal_text.h"
+#include "engine/run/output_fate.h"
 
 namespace kolvane {
 
@@ -46,6 +47,14 @@ void ProgressReporter::Skipped(const PlannedFile& file, const std::string& reaso
   ++counts_.skipped;
   if (!reason.empty() && !quiet_) PrintLine(kProgram + file.input + " -> " + file.output + ": skipped: " + reason);
   else if (verbose_) PrintLine(kProgram + file.input + " -> " + file.output + ": skipped (exists)");
+  DrawBar();
+}
+
+void ProgressReporter::Collided(const PlannedFile& file) {
+  std::lock_guard lock(mutex_);
+  ++counts_.collided;
+  PrintLine(kProgram + file.input + " -> " + file.output + ": not converted: " + file.output + " " +
+            std::string(kSameOutputAsAnEarlierFile));
   DrawBar();
 }
 
@@ -97,6 +106,7 @@ void ProgressReporter::PrintSummary(std::size_t notTakenUp, const std::string& s
   if (quiet_) return;
   summary_ << counts_.converted << " converted, " << counts_.skipped << " skipped, " << counts_.unreadable
            << " unreadable, " << counts_.failed << " failed";
+  if (counts_.collided > 0) summary_ << ", " << counts_.collided << " not converted (same output name)";
   if (counts_.damaged > 0) summary_ << " (" << counts_.damaged << " converted from damaged files)";
   if (notTakenUp > 0) summary_ << "; " << stopReason << ": " << notTakenUp << " not converted";
   summary_ << '\n' << std::flush;
@@ -118,8 +128,8 @@ void ProgressReporter::DrawBar() {
   const std::size_t filled = done * kBarWidth / total_;
   messages_ << kClearLine << '[' << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] "
             << done << '/' << total_;
-  if (counts_.unreadable + counts_.failed > 0)
-    messages_ << " (" << counts_.unreadable + counts_.failed << " not converted)";
+  if (const std::size_t notConverted = counts_.collided + counts_.unreadable + counts_.failed; notConverted > 0)
+    messages_ << " (" << notConverted << " not converted)";
   messages_ << std::flush;
 }
 

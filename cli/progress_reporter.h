@@ -14,18 +14,19 @@ namespace kolvane {
 struct RunCounts {
   std::size_t converted = 0;
   std::size_t skipped = 0;
+  std::size_t collided = 0;  // not converted: an earlier file of the run wrote the same output
   std::size_t unreadable = 0;
   std::size_t failed = 0;
   std::size_t damaged = 0;  // converted from a file that ends early or is damaged (among converted)
   bool notOnDisk = false;  // what was written could not be synced to its disk
-  std::size_t done() const { return converted + skipped + unreadable + failed; }
+  std::size_t done() const { return converted + skipped + collided + unreadable + failed; }
 };
 
 class ProgressReporter {
  public:
   // `messages` takes the bar and the reports of files; `summary` the last line. `showBar`: the
-  // messages stream is a terminal. `quiet`: only the files that were not converted (unreadable or
-  // failed) or were converted from a damaged file are reported. Lines are escaped for the terminal.
+  // messages stream is a terminal. `quiet`: only the files that were not converted (collided,
+  // unreadable or failed) or were converted from a damaged file are reported. Lines are escaped for the terminal.
   ProgressReporter(std::ostream& messages, std::ostream& summary, std::size_t total, bool showBar,
                    bool quiet);
 
@@ -37,6 +38,9 @@ class ProgressReporter {
   void ConvertedDamaged(const PlannedFile& file, const std::string& reason);
   // `reason`, when given, is reported (not when quiet): a skip the user did not ask for.
   void Skipped(const PlannedFile& file, const std::string& reason = {});
+  // Not converted because an earlier file of the run wrote the same output and the answer kept it:
+  // reported also when quiet.
+  void Collided(const PlannedFile& file);
   void Unreadable(const PlannedFile& file, const std::string& reason);
   void Failed(const PlannedFile& file, const std::string& message);
   // An informational line (not shown when quiet).

@@ -36,6 +36,7 @@ PlannedAction ActionOf(OutputFate fate, const OutputFacts& facts) {
 struct NumberedFile {
   std::string path;
   std::uint64_t index = 0;
+  std::string root;  // the folder input it was listed from; empty for a file given on its own
 };
 
 // The files of the request in run order, each with its running index.
@@ -43,7 +44,10 @@ std::vector<NumberedFile> NumberFiles(const PlanRequest& request) {
   std::vector<NumberedFile> numbered;
   std::uint64_t index = request.firstIndex;
   auto take = [&](const std::string& input) {
-    for (std::string& file : ExpandInputs({input}, request.recursive)) numbered.push_back({std::move(file), index++});
+    const std::string root = PathExists(input) == PathIsFolder ? input : std::string();
+    std::vector<std::string> files = ExpandInputs({input}, request.recursive);
+    if (!root.empty()) LeaveOutOutputFolder(files, root, request.outputFolder, request.names);
+    for (std::string& file : files) numbered.push_back({std::move(file), index++, root});
   };
   for (const std::string& input : request.inputs) take(input);
   for (const std::string& entry : request.listed) {
@@ -92,7 +96,8 @@ RunPlan BuildRunPlan(const PlanRequest& request) {
     PlannedFile file;
     file.input = files[position].path;
     file.index = files[position].index;
-    file.output = BuildOutputPath(request.outputFolder, BuildOutputName(file.input, file.index, request.names));
+    file.output = BuildOutputPath(OutputFolderOf(request.outputFolder, files[position].root, file.input, request.names),
+                                  BuildOutputName(file.input, file.index, request.names));
     if (PathExists(file.input) == PathMissing) {
       file.action = PlannedAction::Missing;
     } else {

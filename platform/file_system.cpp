@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,14 @@ bool CreateFolderPath(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   return FolderExists(path);
+}
+
+bool CopyModificationTime(const std::string& source, const std::string& target) {
+  struct stat info{};
+  if (!StatPath(source, info)) return false;
+  // The access time is left as it is.
+  const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+  return ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Names equal in natural order ("img2", "Img02") fall back to a letter-case-blind comparison of

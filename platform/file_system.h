@@ -34,6 +34,11 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path);
 // Creates the folder and every missing parent. True when the folder exists afterwards.
 bool CreateFolderPath(const std::string& path);
 
+// Gives `target` the modification time of `source` (to the nanosecond). A link at `source` is
+// followed (the picture's time counts); a link at `target` is not: its own time would change, never
+// that of a file it leads to. False when either step fails.
+bool CopyModificationTime(const std::string& source, const std::string& target);
+
 // The file manager's natural order: letter case ignored, runs of digits compared by value
 // ("img2" before "img10"); names equal that way fall back to byte order.
 bool NaturalLess(std::string_view a, std::string_view b);

@@ -67,6 +67,11 @@ inline constexpr int kLoadButton = 1059;
 inline constexpr int kJpegSettingsButton = 1060;
 inline constexpr int kExploreFilesCheck = 1074;
 inline constexpr int kUprightCheck = 1075;
+inline constexpr int kKeepFoldersCheck = 1090;
+inline constexpr int kIndexDigitsLabel = 1091;
+inline constexpr int kIndexDigitsBox = 1092;
+inline constexpr int kKeepDateCheck = 1093;
+inline constexpr int kOutputFilesGroup = 1094;
 inline constexpr int kExitButton = kCancel;
 
 // Convert menu (206).

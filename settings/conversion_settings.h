@@ -55,6 +55,11 @@ struct FileNamesGroup {
   std::string Suffix;
   std::string Folder;         // not reset; empty means the browsed folder
   bool ExploreFiles = false;  // not reset
+  // A folder run writes the output of IN/a/b/p.png to OUT/a/b/p.jpg; off, every output goes
+  // straight into the output folder.
+  bool KeepFolders = false;
+  int IndexDigits = 0;      // the running index is padded with zeros to this many digits; 0: not padded
+  bool KeepDate = false;    // the output gets its input's modification time
 
   bool operator==(const FileNamesGroup&) const = default;
 };

@@ -22,6 +22,7 @@ constexpr int kByteMaximum = 255;
 constexpr int kPercentMaximum = 200;   // Image values: 100 leaves the component unchanged
 constexpr int kRotateLast = Rotate270;
 constexpr int kNameLast = NameIndexFile;
+constexpr int kIndexDigitsMaximum = 9;
 constexpr int kCropChoiceLast = AnchorRightBottom + 1;
 constexpr int kJpegMaximum = 100;
 
@@ -135,6 +136,10 @@ constexpr std::array kConversionFields = {
     // neither Reset nor a file lacking them changes them.
     TextField<&CS::FileNames, &FileNamesGroup::Folder>("Folder", false),
     FlagField<CS, &CS::FileNames, &FileNamesGroup::ExploreFiles>(kFileNames, "ExploreFiles", false),
+    FlagField<CS, &CS::FileNames, &FileNamesGroup::KeepFolders>(kFileNames, "KeepFolders"),
+    NumberField<CS, &CS::FileNames, &FileNamesGroup::IndexDigits>(kFileNames, "IndexDigits", FieldKind::Number,
+                                                                  kIndexDigitsMaximum),
+    FlagField<CS, &CS::FileNames, &FileNamesGroup::KeepDate>(kFileNames, "KeepDate"),
 };
 
 constexpr std::array kJpegFields = {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/decode/supported_images.h"
@@ -22,9 +23,12 @@ namespace {
 // is it written. An error ends the run.
 class AskWhenReachedPolicy : public RunPolicy {
  public:
+  // `listedFolder`: the folder the files were listed from, which KeepFolders mirrors below `folder`.
   AskWhenReachedPolicy(std::size_t count, std::function<std::string(std::size_t)> inputAt, std::string folder,
-                       const SettingsSource& settings, OverwriteAnswers& answers, ConversionObserver& observer)
-      : count_(count), inputAt_(std::move(inputAt)), folder_(std::move(folder)), settings_(settings), answers_(answers), observer_(observer), pending_(count, inputAt_) {}
+                       std::string listedFolder, const SettingsSource& settings, OverwriteAnswers& answers,
+                       ConversionObserver& observer)
+      : count_(count), inputAt_(std::move(inputAt)), folder_(std::move(folder)), listedFolder_(std::move(listedFolder)),
+        settings_(settings), answers_(answers), observer_(observer), pending_(count, inputAt_) {}
 
   std::size_t FileCount() override { return count_; }
 
@@ -36,7 +40,10 @@ class AskWhenReachedPolicy : public RunPolicy {
     // The naming may have changed while the run handled events.
     named.refusal = CheckNamingSettings(now.conversion.FileNames);
     if (!named.refusal.empty()) return std::nullopt;
-    named.output = BuildOutputPath(folder_, BuildOutputName(named.input, i + kFirstRunIndex, now.conversion.FileNames));
+    const FileNamesGroup& names = now.conversion.FileNames;
+    named.names = names;
+    named.output = BuildOutputPath(OutputFolderOf(folder_, listedFolder_, named.input, names),
+                                   BuildOutputName(named.input, i + kFirstRunIndex, names));
     auto settings = std::make_shared<const ConversionSettings>(std::move(now.conversion));
     return RunJob{named.input, named.output, std::move(settings), std::move(now.jpeg)};
   }
@@ -48,9 +55,13 @@ class AskWhenReachedPolicy : public RunPolicy {
     if (!named.refusal.empty()) return Fail(named.input, named.refusal);
 
     const bool keepGoing = observer_.ShowFile(named.input, named.output);
+    const bool collision = written_.contains(named.output);
     switch (FateOnDisk(named.output, i)) {
       case OutputFate::Write: break;
-      case OutputFate::Keep: observer_.FileSkipped(named.input, named.output, {}); return keepGoing;
+      case OutputFate::Keep:
+        observer_.FileSkipped(named.input, named.output,
+                              collision ? std::string(kSameOutputAsAnEarlierFile) : std::string());
+        return keepGoing;
       case OutputFate::SkipInputOfRun:
         observer_.FileSkipped(named.input, named.output, std::string(kIsAnInputOfThisRun));
         return keepGoing;
@@ -63,6 +74,7 @@ class AskWhenReachedPolicy : public RunPolicy {
     const ConvertedJpeg converted = file->TakeConverted();
     switch (converted.status) {
       case ConvertedJpeg::Status::Ready: {
+        MakeFoldersFor(named.output, named.names);
         const WriteResult written = file->Write(converted.bytes);
         // A link planted since the check above is skipped as the links found there are.
         if (written.linkRefused) {
@@ -70,6 +82,9 @@ class AskWhenReachedPolicy : public RunPolicy {
           return keepGoing;
         }
         if (!written.ok) return Fail(named.input, written.error);
+        written_.insert(named.output);
+        // A date that cannot be set leaves a sound picture: the file still counts as converted.
+        FinishWrittenOutput(named.input, named.output, written, named.names);
         observer_.FileConverted(named.input, named.output);
         if (!converted.damage.empty()) observer_.FileDamaged(named.input, converted.damage);
         break;
@@ -94,6 +109,7 @@ class AskWhenReachedPolicy : public RunPolicy {
     std::string input;
     std::string output;
     std::string refusal;  // the naming settings cannot be used
+    FileNamesGroup names;  // as they stood when the file was named
   };
 
   bool Fail(const std::string& input, const std::string& message) {
@@ -113,6 +129,7 @@ class AskWhenReachedPolicy : public RunPolicy {
   std::size_t count_;
   std::function<std::string(std::size_t)> inputAt_;
   std::string folder_;
+  std::string listedFolder_;
   const SettingsSource& settings_;
   OverwriteAnswers& answers_;
   ConversionObserver& observer_;
@@ -120,6 +137,8 @@ class AskWhenReachedPolicy : public RunPolicy {
   std::optional<SettingsInUse> queuedWith_;
   // An output never replaces a file that the run has still to read.
   PendingInputs pending_;
+  // The outputs this run has written: another file of the same output is a collision.
+  std::unordered_set<std::string> written_;
   bool failed_ = false;
 };
 
@@ -163,13 +182,14 @@ bool ConversionRun::Run(ConvertScope scope, const std::string& browsedFolder, co
     if (selection) files = SelectedPaths(*selection);
   } else {
     EnumerateImages(browsedFolder, scope == ConvertScope::ConvertAllRecursively, files);
+    LeaveOutOutputFolder(files, browsedFolder, folder, settings_.SettingsNow().conversion.FileNames);
   }
   const std::size_t count = files.size();
   const std::function<std::string(std::size_t)> inputAt = [&files](std::size_t i) { return files[i]; };
   observer_.SetFileCount(count);
   if (count == 0) return true;
 
-  AskWhenReachedPolicy policy(count, inputAt, folder, settings_, answers_, observer_);
+  AskWhenReachedPolicy policy(count, inputAt, folder, browsedFolder, settings_, answers_, observer_);
   RunOptions options;
   options.workers = workers_;
   options.writer = writer_;

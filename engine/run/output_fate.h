@@ -8,12 +8,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/run/overwrite_answers.h"
 
 namespace kolvane {
 
 class PendingInputs;
+
+// Why a file was not converted when an earlier file of the run wrote its output (two inputs of a
+// flattened tree, x/p.png and y/p.png, both name p.jpg) and the answer kept that output. Worded to
+// follow the output's name.
+inline constexpr std::string_view kSameOutputAsAnEarlierFile = "is also the output of an earlier file of this run";
 
 // What a front end knows of an output path when it decides its file.
 struct OutputFacts {

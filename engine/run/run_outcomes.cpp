@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/run/output_fate.h"
+
 namespace kolvane {
 
 void RunOutcomes::Skipped(const std::string& input, const std::string& output, const std::string& reason) {
-  notConverted_.push_back({input, Kind::Skipped,
+  const Kind kind = reason == kSameOutputAsAnEarlierFile ? Kind::Collided : Kind::Skipped;
+  notConverted_.push_back({input, kind,
                            reason.empty() ? "The output file exists and was kept: " + output
                                           : "The output file " + output + " " + reason});
 }

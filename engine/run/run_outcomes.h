@@ -10,7 +10,8 @@ namespace kolvane {
 
 class RunOutcomes {
  public:
-  enum class Kind { Skipped, Unreadable, Failed };
+  // Collided: skipped because an earlier file of the run wrote the same output.
+  enum class Kind { Skipped, Collided, Unreadable, Failed };
 
   // A file that was not converted.
   struct NotConverted {
@@ -21,7 +22,8 @@ class RunOutcomes {
 
   void FileCount(std::uint64_t count) { fileCount_ = count; }
   void Converted() { ++converted_; }
-  // `reason` is empty when the overwrite answer skipped the file.
+  // `reason` is empty when the overwrite answer skipped the file; kSameOutputAsAnEarlierFile makes
+  // the file a Collided one.
   void Skipped(const std::string& input, const std::string& output, const std::string& reason = {});
   void Unreadable(const std::string& input, const std::string& reason);
   // The error that ended the run at `input`.

@@ -35,6 +35,7 @@ QString Headline(const RunOutcomes& outcomes) {
 QString WhatHappened(RunOutcomes::Kind kind) {
   switch (kind) {
     case RunOutcomes::Kind::Skipped: return Tr("Skipped");
+    case RunOutcomes::Kind::Collided: return Tr("Not converted, same output name");
     case RunOutcomes::Kind::Unreadable: return Tr("Not readable");
     case RunOutcomes::Kind::Failed: return Tr("Failed, the run stopped");
   }
@@ -46,6 +47,7 @@ QString CountsText(const RunOutcomes& outcomes) {
   if (const auto damaged = outcomes.DamagedFiles().size()) parts << Tr("Damaged: %1").arg(damaged);
   const std::pair<RunOutcomes::Kind, const char*> kinds[] = {
       {RunOutcomes::Kind::Skipped, QT_TR_NOOP("Skipped: %1")},
+      {RunOutcomes::Kind::Collided, QT_TR_NOOP("Same output name: %1")},
       {RunOutcomes::Kind::Unreadable, QT_TR_NOOP("Not readable: %1")},
       {RunOutcomes::Kind::Failed, QT_TR_NOOP("Failed: %1")}};
   for (const auto& [kind, text] : kinds) {

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -69,12 +71,15 @@ SettingsPanel::SettingsPanel(const BuiltDialog& c, PanelHost& host)
       threeD_(Need<QCheckBox>(c, ids::kThreeDCheck)),
       exploreFiles_(Need<QCheckBox>(c, ids::kExploreFilesCheck)),
       upright_(Need<QCheckBox>(c, ids::kUprightCheck)),
+      keepFolders_(Need<QCheckBox>(c, ids::kKeepFoldersCheck)),
+      keepDate_(Need<QCheckBox>(c, ids::kKeepDateCheck)),
       widthBox_(Need<QLineEdit>(c, ids::kWidthBox)),
       heightBox_(Need<QLineEdit>(c, ids::kHeightBox)),
       borderWidthBox_(Need<QLineEdit>(c, ids::kBorderWidthBox)),
       prefix_(Need<QLineEdit>(c, ids::kPrefixBox)),
       suffix_(Need<QLineEdit>(c, ids::kSuffixBox)),
       folder_(Need<QLineEdit>(c, ids::kFolderBox)),
+      indexDigits_(Need<QLineEdit>(c, ids::kIndexDigitsBox)),
       nothing_(Need<QRadioButton>(c, ids::kNothingRadio)),
       crop_(Need<QRadioButton>(c, ids::kCropRadio)),
       stretch_(Need<QRadioButton>(c, ids::kStretchRadio)),
@@ -85,6 +90,8 @@ SettingsPanel::SettingsPanel(const BuiltDialog& c, PanelHost& host)
       borderWidthLabel_(Need<QWidget>(c, ids::kBorderWidthLabel)),
       colourLabel_(Need<QWidget>(c, ids::kColourLabel)),
       rotateGroup_(Need<QWidget>(c, ids::kRotateGroup)),
+      indexDigitsLabel_(Need<QWidget>(c, ids::kIndexDigitsLabel)),
+      outputFilesGroup_(Need<QWidget>(c, ids::kOutputFilesGroup)),
       sliders_{Need<QSlider>(c, ids::kHueSlider), Need<QSlider>(c, ids::kSaturationSlider),
                Need<QSlider>(c, ids::kLightnessSlider)},
       colourBoxes_{Need<QLineEdit>(c, ids::kHueBox), Need<QLineEdit>(c, ids::kSaturationBox),
@@ -103,11 +110,27 @@ void SettingsPanel::Initialise() {
   // The three modes behave as one group, but a settings file may set any combination of them.
   for (QRadioButton* radio : {nothing_, crop_, stretch_}) radio->setAutoExclusive(false);
   upright_->setToolTip(tr("Turn photos upright by the orientation their camera recorded (EXIF)"));
+  NameOutputControls();
   CreateSpinBoxes();
   FillLists();
   Connect();
   Reset();
   ApplyEnablingRules();
+}
+
+void SettingsPanel::NameOutputControls() {
+  if (auto* group = qobject_cast<QGroupBox*>(outputFilesGroup_)) group->setTitle(tr("Output files"));
+  keepFolders_->setText(tr("Keep folder structure"));
+  keepFolders_->setAccessibleName(tr("Keep folder structure"));
+  keepFolders_->setToolTip(tr("Convert All Recursively writes each file into the sub-folder of the output folder "
+                              "that matches where it lies below the browsed folder"));
+  if (auto* label = qobject_cast<QLabel*>(indexDigitsLabel_)) label->setText(tr("Index digits :"));
+  indexDigits_->setAccessibleName(tr("Index digits"));
+  indexDigits_->setToolTip(tr("Pad the file index with zeros to this many digits, so that names sort in order "
+                              "(0: no padding)"));
+  keepDate_->setText(tr("Keep file dates"));
+  keepDate_->setAccessibleName(tr("Keep file dates"));
+  keepDate_->setToolTip(tr("Give each converted file the modification time of its original"));
 }
 
 void SettingsPanel::CreateSpinBoxes() {
@@ -122,6 +145,7 @@ void SettingsPanel::CreateSpinBoxes() {
   attach(borderWidthBox_, DeclaredField("Border", "Width"), 0, 1);
   attach(widthBox_, DeclaredField("Resize", "Width"), 0, kDefaultWheelStep);
   attach(heightBox_, DeclaredField("Resize", "Height"), 0, kDefaultWheelStep);
+  attach(indexDigits_, DeclaredField("File Names", "IndexDigits"), 0, 1);
   for (int i = 0; i < 3; ++i) {
     attach(colourBoxes_[i], DeclaredField("Image", kImageKeys[i]), -kSliderNeutral, kDefaultWheelStep);
   }
@@ -167,11 +191,11 @@ void SettingsPanel::Connect() {
 }
 
 void SettingsPanel::ConnectChangeNotices() {
-  for (QLineEdit* box : {widthBox_, heightBox_, borderWidthBox_, prefix_, suffix_, folder_}) {
+  for (QLineEdit* box : {widthBox_, heightBox_, borderWidthBox_, prefix_, suffix_, folder_, indexDigits_}) {
     connect(box, &QLineEdit::textChanged, this, &SettingsPanel::changed);
   }
   for (QLineEdit* box : colourBoxes_) connect(box, &QLineEdit::textChanged, this, &SettingsPanel::changed);
-  for (QCheckBox* box : {resize_, width_, height_, border_, threeD_, exploreFiles_, upright_}) {
+  for (QCheckBox* box : {resize_, width_, height_, border_, threeD_, exploreFiles_, upright_, keepFolders_, keepDate_}) {
     connect(box, &QCheckBox::toggled, this, &SettingsPanel::changed);
   }
   for (QRadioButton* radio : {nothing_, crop_, stretch_}) connect(radio, &QRadioButton::toggled, this, &SettingsPanel::changed);
@@ -206,6 +230,9 @@ ConversionSettings SettingsPanel::Read() const {
   s.FileNames.Suffix = BoxBytes(suffix_);
   s.FileNames.Folder = BoxBytes(folder_);
   s.FileNames.ExploreFiles = exploreFiles_->isChecked();
+  s.FileNames.KeepFolders = keepFolders_->isChecked();
+  s.FileNames.IndexDigits = UnsignedValue(indexDigits_);
+  s.FileNames.KeepDate = keepDate_->isChecked();
   return s;
 }
 
@@ -231,6 +258,9 @@ void SettingsPanel::Fill(const ConversionSettings& s) {
   SetBoxBytes(suffix_, s.FileNames.Suffix);
   SetBoxBytes(folder_, s.FileNames.Folder);
   exploreFiles_->setChecked(s.FileNames.ExploreFiles);
+  keepFolders_->setChecked(s.FileNames.KeepFolders);
+  indexDigits_->setText(QString::number(s.FileNames.IndexDigits));
+  keepDate_->setChecked(s.FileNames.KeepDate);
   // The slider holds a file's value within its range; the box shows the value as read.
   const int values[3] = {s.Image.Hue, s.Image.Saturation, s.Image.Lightness};
   for (int i = 0; i < 3; ++i) {

@@ -71,6 +71,7 @@ class SettingsPanel : public QObject {
   void ConnectChangeNotices();
   void CreateSpinBoxes();
   void FillLists();
+  void NameOutputControls();
   void Connect();
   // Puts values into the controls with the change handlers silenced; then refreshes from FromResize.
   void Fill(const ConversionSettings& settings);
@@ -87,12 +88,12 @@ class SettingsPanel : public QObject {
   void OnBorderColourChosen(ColorRef colour);
 
   PanelHost& host_;
-  QCheckBox *resize_, *width_, *height_, *border_, *threeD_, *exploreFiles_, *upright_;
-  QLineEdit *widthBox_, *heightBox_, *borderWidthBox_, *prefix_, *suffix_, *folder_;
+  QCheckBox *resize_, *width_, *height_, *border_, *threeD_, *exploreFiles_, *upright_, *keepFolders_, *keepDate_;
+  QLineEdit *widthBox_, *heightBox_, *borderWidthBox_, *prefix_, *suffix_, *folder_, *indexDigits_;
   QRadioButton *nothing_, *crop_, *stretch_;
   QComboBox *anchor_, *rotate_, *name_;
   QPushButton* colourButton_;
-  QWidget *borderWidthLabel_, *colourLabel_, *rotateGroup_;
+  QWidget *borderWidthLabel_, *colourLabel_, *rotateGroup_, *indexDigitsLabel_, *outputFilesGroup_;
   QSlider* sliders_[3];
   QLineEdit* colourBoxes_[3];
   QWidget* colourLabels_[3];

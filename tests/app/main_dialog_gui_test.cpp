@@ -354,6 +354,9 @@ TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   Get<QComboBox>(*w, ids::kNameList)->setCurrentIndex(1);
   Get<QComboBox>(*w, ids::kRotateList)->setCurrentIndex(3);
   Click(*w, ids::kUprightCheck);
+  Click(*w, ids::kKeepFoldersCheck);
+  Type(*w, ids::kIndexDigitsBox, "3");
+  Click(*w, ids::kKeepDateCheck);
   prompts.colour = MakeColorRef(10, 20, 30);
   Click(*w, ids::kBorderCheck);
   Click(*w, ids::kColourButton);
@@ -446,6 +449,25 @@ TEST_F(MainDialogTest, ThePreviewsTooltipTellsWhatConvertingTheFileWrites) {
   EXPECT_FALSE(tip.contains(replacing)) << tip.toStdString();
   w->OnFileFocused(input);
   EXPECT_EVENTUALLY(Get<QLabel>(*w, ids::kPreviewBox)->toolTip().contains(replacing));
+}
+
+// The boxes of the Output files group set the naming, and the tooltip names the file as padded.
+TEST_F(MainDialogTest, TheOutputFilesBoxesSetTheNamingAndTheTooltipFollows) {
+  const std::string input = Image("in/photo.jpg", 120, 90);
+  auto w = Open();
+  Type(*w, ids::kFolderBox, QString::fromStdString((dir / "out").string()));
+  Get<QComboBox>(*w, ids::kNameList)->setCurrentIndex(NameIndexFile);
+  Type(*w, ids::kIndexDigitsBox, "3");
+  Click(*w, ids::kKeepFoldersCheck);
+  Click(*w, ids::kKeepDateCheck);
+  const FileNamesGroup names = w->CurrentSettings().FileNames;
+  EXPECT_TRUE(names.KeepFolders);
+  EXPECT_EQ(names.IndexDigits, 3);
+  EXPECT_TRUE(names.KeepDate);
+  for (const int id : {ids::kKeepFoldersCheck, ids::kIndexDigitsBox, ids::kKeepDateCheck})
+    EXPECT_FALSE(Get<QWidget>(*w, id)->accessibleName().isEmpty()) << id;
+  w->OpenPaths({input});
+  EXPECT_EVENTUALLY(Get<QLabel>(*w, ids::kPreviewBox)->toolTip().contains("001_photo.jpg"));
 }
 
 // A change of what decides the JPEG's bytes drops the figure at once; the next one is that of the

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "convert_process.h"
@@ -131,20 +133,23 @@ TEST_F(KolvaneConvert, FolderInputsLeaveOutHiddenFilesButANamedHiddenFileIsConve
   EXPECT_EQ(r.out, "3 converted, 0 skipped, 0 unreadable, 0 failed\n");
 }
 
+// The later file kept out of its output was not converted: reported so, and a script learns it.
 TEST_F(KolvaneConvert, TwoInputsOfOneOutputAreSettledInInputOrder) {
   struct Case {
     const char* overwrite;
     const char* size;  // a.gif is 40x30, a.png (later in name order) 80x60
     const char* summary;
+    int exitStatus;
   };
   Image("a.gif", 40, 30);
   Image("a.png", 80, 60);
-  for (const Case& c : {Case{"yes", "80x60", "2 converted, 0 skipped"}, Case{"no", "40x30", "1 converted, 1 skipped"}}) {
+  for (const Case& c : {Case{"yes", "80x60", "2 converted, 0 skipped", 0},
+                        Case{"no", "40x30", "1 converted, 0 skipped, 0 unreadable, 0 failed, 1 not converted", 1}}) {
     const fs::path folder = temp / (std::string("out-") + c.overwrite);
 
     const ProcessResult r = program.Run({"--overwrite", c.overwrite, "-j", "2", "-o", folder.string(), in.string()});
 
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
     EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"a.jpg"});
     EXPECT_EQ(ImageSizeOf(folder / "a.jpg"), c.size) << c.overwrite;
     EXPECT_TRUE(r.out.starts_with(c.summary)) << r.out;
@@ -169,7 +174,7 @@ TEST_F(KolvaneConvert, AFileThatWritesNothingLeavesItsOutputToTheNextFile) {
     const ProcessResult r = program.Run({"--overwrite", c.overwrite, "-j", c.jobs, "-o", folder.string(), in.string()}, c.typed);
 
     EXPECT_EQ(r.exitStatus, 1) << label << r.err;
-    EXPECT_EQ(r.out, "1 converted, 1 skipped, 1 unreadable, 0 failed\n") << label;
+    EXPECT_EQ(r.out, "1 converted, 0 skipped, 1 unreadable, 0 failed, 1 not converted (same output name)\n") << label;
     ASSERT_TRUE(fs::exists(folder / "a.jpg")) << label;
     EXPECT_EQ(ImageSizeOf(folder / "a.jpg"), "80x60") << label;
   }
@@ -398,6 +403,96 @@ TEST_F(KolvaneConvert, ParallelRunWritesTheSameBytesAsOneWorker) {
   EXPECT_EQ(FileNamesIn(temp / "two"), names);
   for (const std::string& name : names)
     EXPECT_EQ(ReadText(temp / "one" / name), ReadText(temp / "two" / name)) << name;
+}
+
+// x/p.png and y/p.png name one output when the tree is flattened.
+TEST_F(KolvaneConvert, KeepFoldersKeepsATreeApartAndAFlattenedCollisionIsReported) {
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> outputs;  // below the output folder
+    int exitStatus;
+    std::string summary;
+  };
+  const std::vector<Case> cases = {
+      {{"-r", "--keep-folders"}, {"top.jpg", "x/deeper/p.jpg", "x/p.jpg", "y/p.jpg"}, 0,
+       "4 converted, 0 skipped, 0 unreadable, 0 failed\n"},
+      {{"-r"}, {"p.jpg", "top.jpg"}, 1,
+       "2 converted, 0 skipped, 0 unreadable, 0 failed, 2 not converted (same output name)\n"},
+      {{"--keep-folders"}, {"top.jpg"}, 0, "1 converted, 0 skipped, 0 unreadable, 0 failed\n"},
+  };
+  Image("x/p.png", 40, 30);
+  Image("x/deeper/p.png", 20, 10);
+  Image("y/p.png", 80, 60);
+  Image("top.png", 8, 8);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const fs::path folder = temp / ("out" + std::to_string(i));
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-o", folder.string(), in.string()});
+
+    const ProcessResult r = program.Run(args);
+
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << i << r.err;
+    std::vector<std::string> outputs;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) outputs.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(outputs.begin(), outputs.end());
+    EXPECT_EQ(outputs, c.outputs) << i;
+    EXPECT_EQ(r.out, c.summary) << i;
+    const std::string collision = (in / "y/p.png").string() + " -> " + (folder / "p.jpg").string() +
+                                  ": not converted: " + (folder / "p.jpg").string() +
+                                  " is also the output of an earlier file of this run";
+    EXPECT_EQ(r.err.find(collision) != std::string::npos, c.exitStatus != 0) << i << r.err;
+    EXPECT_EQ(r.err.find("exists"), std::string::npos) << i << r.err;
+  }
+  EXPECT_EQ(ImageSizeOf(temp / "out0/y/p.jpg"), "80x60");
+  EXPECT_EQ(ImageSizeOf(temp / "out0/x/deeper/p.jpg"), "20x10");
+}
+
+// With the index before the name, eleven outputs sort in run order only when the index is padded.
+TEST_F(KolvaneConvert, IndexDigitsMakeElevenOutputsSortInRunOrder) {
+  const std::string letters = "abcdefghijk";
+  for (const char letter : letters) Image(std::string(1, letter) + ".png", 8, 8);
+  struct Case {
+    const char* digits;
+    std::vector<std::string> sorted;
+  };
+  const std::vector<Case> cases = {
+      {"2", {"01_a.jpg", "02_b.jpg", "03_c.jpg", "04_d.jpg", "05_e.jpg", "06_f.jpg", "07_g.jpg", "08_h.jpg",
+             "09_i.jpg", "10_j.jpg", "11_k.jpg"}},
+      {"0", {"10_j.jpg", "11_k.jpg", "1_a.jpg", "2_b.jpg", "3_c.jpg", "4_d.jpg", "5_e.jpg", "6_f.jpg", "7_g.jpg",
+             "8_h.jpg", "9_i.jpg"}},
+      {"1", {"10_j.jpg", "11_k.jpg", "1_a.jpg", "2_b.jpg", "3_c.jpg", "4_d.jpg", "5_e.jpg", "6_f.jpg", "7_g.jpg",
+             "8_h.jpg", "9_i.jpg"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = temp / (std::string("out-") + c.digits);
+
+    const ProcessResult r = program.Run({"--set", "File Names.Name=2", "--index-digits", c.digits, "-o",
+                                         folder.string(), in.string()});
+
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(FileNamesIn(folder), c.sorted) << c.digits;
+  }
+  const ProcessResult tooMany = program.Run({"--index-digits", "10", "-o", out.string(), in.string()});
+  EXPECT_EQ(tooMany.exitStatus, 2);
+  EXPECT_NE(tooMany.err.find("IndexDigits"), std::string::npos) << tooMany.err;
+}
+
+TEST_F(KolvaneConvert, KeepDateGivesTheOutputItsInputsModificationTime) {
+  Image("old.png", 8, 8);
+  const auto inputTime = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(in / "old.png", inputTime);
+  for (const bool keep : {true, false}) {
+    const fs::path folder = temp / (keep ? "kept" : "plain");
+    std::vector<std::string> args{"-o", folder.string(), in.string()};
+    if (keep) args.insert(args.begin(), "--keep-date");
+
+    const ProcessResult r = program.Run(args);
+
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(fs::last_write_time(folder / "old.jpg") == inputTime, keep) << keep;
+  }
 }
 
 TEST_F(KolvaneConvert, DryRunPrintsThePlanAndWritesNothing) {

@@ -68,7 +68,7 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
 TEST(CommandLine, ShortFormsStandForTheSettingsTheySetInTheOrderGiven) {
   const ParsedCommandLine parsed =
       Parse({"--set", "Resize.Width=5", "--anchor", "center", "--crop", "30X20", "--quality=90", "--no-upright",
-             "--upright", "--files-from", "-"});
+             "--upright", "--keep-folders", "--index-digits", "3", "--keep-date", "--files-from", "-"});
 
   ASSERT_EQ(parsed.error, "");
   std::vector<std::string> overrides;
@@ -79,7 +79,8 @@ TEST(CommandLine, ShortFormsStandForTheSettingsTheySetInTheOrderGiven) {
                            "--crop Resize.Width=30", "--crop Resize.EnableHeight=1", "--crop Resize.Height=20",
                            "--crop Resize.DoNothing=0", "--crop Resize.DoCrop=2", "--crop Resize.DoStretch=0",
                            "--quality JPEG.Compress=90", "--no-upright Rotate.Upright=0",
-                           "--upright Rotate.Upright=1"}));
+                           "--upright Rotate.Upright=1", "--keep-folders File Names.KeepFolders=1",
+                           "--index-digits File Names.IndexDigits=3", "--keep-date File Names.KeepDate=1"}));
   EXPECT_TRUE(parsed.options.inputs.empty());  // the list gives them
 }
 

@@ -47,7 +47,7 @@ TEST(DialogBuilder, PlacesControlsInDialogUnits) {
   QDialog window;
   const BuiltDialog built = BuildDialog(main, &window);
   const DialogUnits units(DialogFont());
-  EXPECT_EQ(window.size(), units.Size(454, 298));
+  EXPECT_EQ(window.size(), units.Size(454, 327));
   EXPECT_EQ(window.windowTitle(), "Kolvane");
   QWidget* folder = built.Control(1030);
   ASSERT_NE(folder, nullptr);

@@ -26,7 +26,7 @@ ConversionSettings EveryFieldChanged() {
   s.Rotate = Rotate270;
   s.Upright = false;
   s.FileNames = {" " + std::string(2500, 'p') + " ", NameIndexFile, "\"quoted\"",
-                 "/out/with = sign/" + std::string(3000, 'f'), true};
+                 "/out/with = sign/" + std::string(3000, 'f'), true, true, 7, true};
   return s;
 }
 
@@ -37,7 +37,7 @@ const std::string kOtherSectionsOfResetValues =
     "[Border]\nEnableBorder=0\nWidth=0\nColorR=0\nColorG=0\nColorB=0\n3d=0\n"
     "\n[Image]\nHue=100\nSaturation=100\nLightness=100\n"
     "\n[Rotate]\nRotate=0\nUpright=1\n"
-    "\n[File Names]\nPrefix=\nName=0\nSuffix=\nFolder=\nExploreFiles=0\n";
+    "\n[File Names]\nPrefix=\nName=0\nSuffix=\nFolder=\nExploreFiles=0\nKeepFolders=0\nIndexDigits=0\nKeepDate=0\n";
 
 TEST(SettingsFileTest, NewFileHoldsEveryKeyInOrder) {
   TempDir dir;
@@ -169,6 +169,7 @@ TEST(SettingsFileTest, StoredValuesReadAsTheFieldKindSays) {
       {"Resize", "Height", "2147483647", [](auto& s) { s.Resize.Height = 10000; }},
       {"Border", "Width", "-3", [](auto& s) { s.Border.Width = 0; }},
       {"Border", "Width", "4294967297", [](auto& s) { s.Border.Width = 1; }},
+      {"File Names", "IndexDigits", "12", [](auto& s) { s.FileNames.IndexDigits = 9; }},
       {"File Names", "Prefix", "Default", [](auto& s) { s.FileNames.Prefix = "Default"; }},
   };
   TempDir dir;
@@ -379,6 +380,10 @@ TEST(SettingsFieldsTest, UserValuesMustBeWholeAndInRange) {
       {"File Names", "Prefix", " any \"text\" = ", [](auto& s) { s.FileNames.Prefix = " any \"text\" = "; }},
       {"File Names", "Folder", "", [](auto& s) { s.FileNames.Folder = ""; }},
       {"File Names", "Suffix", "two\nlines", nullptr},
+      {"File Names", "IndexDigits", "9", [](auto& s) { s.FileNames.IndexDigits = 9; }},
+      {"File Names", "IndexDigits", "10", nullptr},
+      {"File Names", "KeepFolders", "1", [](auto& s) { s.FileNames.KeepFolders = true; }},
+      {"File Names", "KeepDate", "1", [](auto& s) { s.FileNames.KeepDate = true; }},
   };
   for (const UserValueCase& c : cases) {
     const std::string label = std::string(c.section) + "/" + c.key + "=" + c.text;

@@ -141,6 +141,8 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
        {}},
       {"prefix, index before the name, suffix",
        [](ConversionSettings& s) { s.FileNames = {"new_", NameIndexFile, "-web", s.FileNames.Folder, false}; }, {}},
+      {"index padded to three digits, folders kept",
+       [](ConversionSettings& s) { s.FileNames = {"", NameIndexFile, "", s.FileNames.Folder, false, true, 3}; }, {}},
       {"no output folder: the browsed one",
        [](ConversionSettings& s) { s.FileNames = {"", NameFileIndex, "_copy", "", false}; }, {}},
   };

@@ -13,6 +13,7 @@
 
 #include "cli/convert_process.h"
 #include "engine/run/conversion_run.h"
+#include "engine/run/output_fate.h"
 #include "engine/run/run_engine.h"
 #include "settings/settings_file.h"
 #include "support/test_support.h"
@@ -306,13 +307,53 @@ TEST_F(ConversionRunTest, FolderRunsLeaveOutHiddenFilesAndFolders) {
   }
 }
 
-TEST_F(ConversionRunTest, CollidingOutputsMeetTheOverwriteQuestion) {
+// Kept out of the output the earlier file wrote, the later file was not converted: it is told as
+// a collision, not as an existing file kept.
+TEST_F(ConversionRunTest, CollidingOutputsMeetTheOverwriteQuestionAndAreToldAsCollisions) {
   Image("a/x.png");
   Image("b/x.png");
   observer.choices = {OverwriteChoice::No};
   EXPECT_TRUE(Start(ConvertScope::ConvertAllRecursively));
-  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote x.jpg", "skipped x.jpg"}));
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"wrote x.jpg", "skipped x.jpg: " +
+                                                                          std::string(kSameOutputAsAnEarlierFile)}));
   EXPECT_EQ(observer.questions, (std::vector<std::string>{"x.jpg"}));
+}
+
+// The outputs of a/x.png and b/x.png are kept apart below the output folder, which lies inside the
+// tree: the run lists the tree before it writes, so it never takes up an output of its own, and a
+// later run leaves the outputs of the earlier one out (else it would nest them one folder deeper).
+TEST_F(ConversionRunTest, KeepFoldersMirrorsTheTreeBelowTheOutputFolder) {
+  Image("a/x.png");
+  Image("a/deeper/y.png");
+  Image("b/x.png");
+  Image("top.png");
+  const fs::path inside = fs::path(in()) / "converted";
+  settings.settings.FileNames.Folder = inside.string();
+  settings.settings.FileNames.KeepFolders = true;
+  EXPECT_TRUE(Start(ConvertScope::ConvertAllRecursively));
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"create? " + inside.string(), "wrote y.jpg", "wrote x.jpg",
+                                                       "wrote x.jpg", "wrote top.jpg"}));
+  EXPECT_TRUE(observer.questions.empty());
+  for (const char* output : {"a/x.jpg", "a/deeper/y.jpg", "b/x.jpg", "top.jpg"})
+    EXPECT_TRUE(fs::is_regular_file(inside / output)) << output;
+
+  observer = ScriptedObserver{};
+  observer.choices = {OverwriteChoice::YesToAll};
+  EXPECT_TRUE(Start(ConvertScope::ConvertAllRecursively));
+  EXPECT_EQ(observer.fileCount, 4u);
+  EXPECT_FALSE(fs::exists(inside / "converted"));
+}
+
+TEST_F(ConversionRunTest, KeepDateGivesOutputsTheirInputsModificationTime) {
+  Image("old.png");
+  const auto inputTime = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(fs::path(in()) / "old.png", inputTime);
+  for (const bool keep : {false, true}) {
+    fs::remove_all(out());
+    settings.settings.FileNames.KeepDate = keep;
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(fs::last_write_time(fs::path(out()) / "old.jpg") == inputTime, keep) << keep;
+  }
 }
 
 TEST_F(ConversionRunTest, SettlesTheOutputFolder) {

@@ -42,6 +42,44 @@ TEST(OutputNaming, BuildsNamesFromPrefixPatternAndSuffix) {
   for (const Case& c : cases) EXPECT_EQ(BuildOutputName(c.input, c.index, c.names), c.expected) << c.input;
 }
 
+TEST(OutputNaming, PadsTheIndexToTheDigitsAsked) {
+  struct Case {
+    std::uint64_t index;
+    int digits;
+    const char* expected;
+  } cases[] = {
+      {7, 0, "7"}, {7, 1, "7"}, {7, 2, "07"}, {11, 2, "11"}, {123, 2, "123"}, {5, 9, "000000005"},
+  };
+  for (const Case& c : cases) {
+    FileNamesGroup names = Names("", NameFileIndex, "");
+    names.IndexDigits = c.digits;
+    EXPECT_EQ(BuildOutputName("/in/Aqua.png", c.index, names), "Aqua_" + std::string(c.expected))
+        << c.index << " " << c.digits;
+  }
+}
+
+TEST(OutputNaming, KeepFoldersMirrorsTheFoldersBelowTheListedOne) {
+  struct Case {
+    const char* root;
+    const char* input;
+    bool keep;
+    const char* folder;
+  } cases[] = {
+      {"/in", "/in/a/b/p.png", true, "/out/a/b"},
+      {"/in/", "/in/a/p.png", true, "/out/a"},
+      {"/in", "/in/p.png", true, "/out"},
+      {"", "/in/a/p.png", true, "/out"},        // a file given on its own
+      {"/in", "/other/a/p.png", true, "/out"},  // not below the listed folder
+      {".", "./a/p.png", true, "/out/a"},
+      {"/in", "/in/a/b/p.png", false, "/out"},
+  };
+  for (const Case& c : cases) {
+    FileNamesGroup names;
+    names.KeepFolders = c.keep;
+    EXPECT_EQ(OutputFolderOf("/out", c.root, c.input, names), c.folder) << c.root << " " << c.input;
+  }
+}
+
 TEST(OutputNaming, PathsUseTheFolderAsGivenAndALowerCaseExtension) {
   EXPECT_EQ(BuildOutputPath("/out", "new_Beach"), "/out/new_Beach.jpg");
   EXPECT_EQ(BuildOutputPath("/out/", "photo"), "/out//photo.jpg");

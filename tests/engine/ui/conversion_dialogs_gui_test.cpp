@@ -494,6 +494,28 @@ TEST(ConversionDialogs, ARunThatLeftFilesOutEndsWithTheirList) {
   EXPECT_EQ(TakeRunSummary(), nullptr);
 }
 
+// 1.gif and 1.png both name 1.jpg: kept out of it, the later one is listed as not converted for
+// that reason, not as an existing file that was kept.
+TEST(ConversionDialogs, ARunEndsWithTheFilesKeptOutOfAnOutputAnEarlierFileWrote) {
+  ConversionScene scene(1);
+  fs::path gif = scene.Input(1);
+  WriteImage(MakeGradientImage(16, 12), gif.replace_extension(".gif"));
+  {
+    UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+    dialogs.actions = {ClickOverwrite(OverwriteDialog::kNoButton)};
+    EXPECT_TRUE(scene.Run(dialogs));
+  }
+  const std::unique_ptr<RunSummaryDialog> summary = TakeRunSummary();
+  ASSERT_NE(summary, nullptr);
+  const std::vector<SummaryRow> rows = RowsOf(*summary);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].file, scene.Input(1).string());
+  EXPECT_EQ(rows[0].happened, "Not converted, same output name");
+  EXPECT_EQ(rows[0].reason.toStdString(),
+            "The output file " + scene.Output(1).string() + " is also the output of an earlier file of this run");
+  EXPECT_EQ(summary->Counts()->text().toStdString(), "Converted: 1    Same output name: 1");
+}
+
 // Cancelled, by the progress window or at a question, a run that converted or failed anything ends
 // with its summary, so the user learns how far it got; one that converted nothing says nothing.
 TEST(ConversionDialogs, ACancelledRunEndsWithItsSummaryWhenItDidSomething) {
