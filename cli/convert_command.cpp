@@ -174,7 +174,8 @@ class ConvertCommand {
     const RunCounts counts = reporter.Counts();
     // A cancelled run left files unconverted that the user asked for, outputs that may not be on
     // the disk may be lost, and a damaged file gave a picture that may be incomplete: a script must
-    // not take any of them for a finished run.
+    // not take any of them for a finished run. A file over the size limit is whole and as small as
+    // the encoder makes it: reported, but the run is complete.
     const bool complete =
         !plan.cancelled && counts.unreadable + counts.failed + counts.damaged == 0 && !counts.notOnDisk;
     return complete ? kExitSuccess : kExitFilesNotConverted;
