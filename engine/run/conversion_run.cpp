@@ -72,6 +72,7 @@ class AskWhenReachedPolicy : public RunPolicy {
         if (!written.ok) return Fail(named.input, written.error);
         observer_.FileConverted(named.input, named.output);
         if (!converted.damage.empty()) observer_.FileDamaged(named.input, converted.damage);
+        if (!converted.overSizeLimit.empty()) observer_.FileOverSizeLimit(named.input, converted.overSizeLimit);
         break;
       }
       case ConvertedJpeg::Status::Unreadable: observer_.FileUnreadable(named.input, converted.reason); break;

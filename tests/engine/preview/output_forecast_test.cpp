@@ -141,6 +141,7 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
        {}},
       {"prefix, index before the name, suffix",
        [](ConversionSettings& s) { s.FileNames = {"new_", NameIndexFile, "-web", s.FileNames.Folder, false}; }, {}},
+      {"a size limit that lowers the quality", [](ConversionSettings&) {}, {75, 0, true, 6000}},
       {"no output folder: the browsed one",
        [](ConversionSettings& s) { s.FileNames = {"", NameFileIndex, "_copy", "", false}; }, {}},
   };
@@ -170,6 +171,8 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
       ASSERT_TRUE(bytes);
       EXPECT_EQ(bytes->status, ConvertedJpeg::Status::Ready) << bytes->reason;
       EXPECT_EQ(bytes->bytes, fs::file_size(written));
+      if (c.jpeg.MaxBytes > 0)
+        EXPECT_TRUE(bytes->bytes <= std::uint64_t(c.jpeg.MaxBytes) || !bytes->overSizeLimit.empty()) << bytes->bytes;
       fs::remove(written);  // the browsed folder's case writes beside the inputs
     }
   }
