@@ -104,9 +104,9 @@ for set in $sets; do
     read -r _ l_cpu _ <"$work/limited.stat"
     read -r _ k_cpu_now _ <"$work/kolvane.stat"
     over=$(grep -c 'over the size limit' "$work/limited.log" || true)
-    awk -v l="$l_cpu" -v k="$k_cpu_now" -v size="$KOLVANE_MAX_SIZE" -v over="$over" 'BEGIN {
-      printf "kolvane-convert --max-size %s: %.2f CPU seconds, %.2fx the run without (goal <= 1.3); %d files over\n",
-        size, l, l / k, over }'
+    limit_line=$(awk -v l="$l_cpu" -v k="$k_cpu_now" -v size="$KOLVANE_MAX_SIZE" -v over="$over" 'BEGIN {
+      printf "kolvane-convert --max-size %s: %.2f CPU seconds, %.2fx the run without (goal <= 1.3); %d files over",
+        size, l, l / k, over }')
   fi
   measure window "$KOLVANE_WINDOW_BENCH" "$work/bench.atg" "$corpus" "$work/run/out-window" "$window_jobs"
   measure mogrify mogrify -path "$work/run/out-mogrify" -format jpg -scale '800x600>' -quality 75 \
@@ -137,6 +137,7 @@ for set in $sets; do
     printf "kolvane output sizes: %s\n", bad == 0 ? "all as the fit rule gives" : bad " differ"
     printf "window outputs: %s\n", same == "yes" ? "the same bytes as kolvane-convert" : "DIFFER from kolvane-convert"
   }'
+  [ -z "${KOLVANE_MAX_SIZE:-}" ] || echo "$limit_line"
   [ "$size_errors" -eq 0 ] && [ "$same_bytes" = yes ] || failures=$((failures + 1))
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
