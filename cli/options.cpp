@@ -96,7 +96,7 @@ constexpr std::array kShortForms = {
               "keep each file within SIZE bytes: 250000, 200k (200000 bytes) or 1.5M; k and M count in 1000s, "
               "so a file within 200k also meets a limit of 200 KB counted in 1024s. 0 is no limit. The quality "
               "is lowered only as far as needed; a file that does not fit even at quality 1 is written at "
-              "quality 1 and reported. {N} is the number of bytes:",
+              "quality 1 and reported. {N} is its number of bytes.",
               kMaxSizeSets},
     ShortForm{"upright", kNoValue,
               "turn photos stored sideways upright by the orientation their camera recorded (EXIF), "
