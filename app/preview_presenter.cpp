@@ -58,9 +58,12 @@ QString ByteSizeLine(const std::optional<JpegSizeForecast>& bytes) {
   if (bytes->status == ConvertedJpeg::Status::Ready) {
     const QLocale locale;
     const auto count = static_cast<qint64>(bytes->bytes);
-    return PreviewPresenter::tr("File size: %1 (%2 bytes)")
-        .arg(locale.formattedDataSize(count, kSizeDecimals, QLocale::DataSizeTraditionalFormat),
-             locale.toString(count));
+    const QString size = locale.formattedDataSize(count, kSizeDecimals, QLocale::DataSizeTraditionalFormat);
+    if (!bytes->sizeLimited) return PreviewPresenter::tr("File size: %1 (%2 bytes)").arg(size, locale.toString(count));
+    QString line = PreviewPresenter::tr("File size: %1 (%2 bytes) at quality %3")
+                       .arg(size, locale.toString(count), QString::number(bytes->quality));
+    if (!bytes->overSizeLimit.empty()) line += "\n" + PreviewPresenter::tr("Over the size limit even at the lowest quality");
+    return line;
   }
   return PreviewPresenter::tr("Cannot be converted: %1").arg(FromBytes(bytes->reason));
 }

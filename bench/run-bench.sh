@@ -8,6 +8,8 @@
 #   KOLVANE_WINDOW_BENCH=path  likewise for build-bench/bench/kolvane-window-run-bench
 #   KOLVANE_JOBS=N         workers of both (default: one per processor)
 #   KOLVANE_SETS="corpus corpus-mix"  the sets to measure (default: all four)
+#   KOLVANE_MAX_SIZE=SIZE  also run kolvane-convert with --max-size SIZE (say 40k, below most
+#                          outputs) and print its CPU time against the run without (goal <= 1.3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 readonly root=$PWD
@@ -95,6 +97,17 @@ for set in $sets; do
 
   measure kolvane env XDG_CONFIG_HOME="$work" "$KOLVANE_CONVERT" -q --overwrite yes "${jobs_args[@]}" \
     -s "$work/bench.atg" -o "$work/run/out-kolvane" "$corpus"
+  if [ -n "${KOLVANE_MAX_SIZE:-}" ]; then
+    rm -rf "$work/run/out-limited" && mkdir -p "$work/run/out-limited"
+    measure limited env XDG_CONFIG_HOME="$work" "$KOLVANE_CONVERT" -q --overwrite yes "${jobs_args[@]}" \
+      -s "$work/bench.atg" --max-size "$KOLVANE_MAX_SIZE" -o "$work/run/out-limited" "$corpus"
+    read -r _ l_cpu _ <"$work/limited.stat"
+    read -r _ k_cpu_now _ <"$work/kolvane.stat"
+    over=$(grep -c 'over the size limit' "$work/limited.log" || true)
+    limit_line=$(awk -v l="$l_cpu" -v k="$k_cpu_now" -v size="$KOLVANE_MAX_SIZE" -v over="$over" 'BEGIN {
+      printf "kolvane-convert --max-size %s: %.2f CPU seconds, %.2fx the run without (goal <= 1.3); %d files over",
+        size, l, l / k, over }')
+  fi
   measure window "$KOLVANE_WINDOW_BENCH" "$work/bench.atg" "$corpus" "$work/run/out-window" "$window_jobs"
   measure mogrify mogrify -path "$work/run/out-mogrify" -format jpg -scale '800x600>' -quality 75 \
     "$work"/run/mogrify-in/*
@@ -124,6 +137,7 @@ for set in $sets; do
     printf "kolvane output sizes: %s\n", bad == 0 ? "all as the fit rule gives" : bad " differ"
     printf "window outputs: %s\n", same == "yes" ? "the same bytes as kolvane-convert" : "DIFFER from kolvane-convert"
   }'
+  [ -z "${KOLVANE_MAX_SIZE:-}" ] || echo "$limit_line"
   [ "$size_errors" -eq 0 ] && [ "$same_bytes" = yes ] || failures=$((failures + 1))
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

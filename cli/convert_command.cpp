@@ -175,7 +175,8 @@ class ConvertCommand {
     // A cancelled run left files unconverted that the user asked for, outputs that may not be on
     // the disk may be lost, a damaged file gave a picture that may be incomplete, and a file whose
     // output an earlier file took was not converted: a script must not take any of them for a
-    // finished run.
+    // finished run. A file over the size limit is whole and as small as the encoder makes it:
+    // reported, but the run is complete.
     const bool complete = !plan.cancelled &&
                           counts.collided + counts.unreadable + counts.failed + counts.damaged == 0 &&
                           !counts.notOnDisk;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -60,6 +63,7 @@ struct ShortForm {
 };
 
 constexpr std::string_view kWidthHeight = "WxH";
+constexpr std::string_view kByteSize = "SIZE";  // bytes, or with k or M after the number
 constexpr std::string_view kNoValue = "";
 constexpr std::string_view kAnchorPlaceholder = "{A}";
 
@@ -77,6 +81,7 @@ constexpr std::string_view kStretchSets[] = {
     "Resize.EnableResize=1", "Resize.EnableWidth=1", "Resize.Width={W}", "Resize.EnableHeight=1",
     "Resize.Height={H}",     "Resize.DoNothing=0",   "Resize.DoCrop=0",  "Resize.DoStretch=1"};
 constexpr std::string_view kQualitySets[] = {"JPEG.Compress={N}"};
+constexpr std::string_view kMaxSizeSets[] = {"JPEG.MaxBytes={N}"};
 constexpr std::string_view kUprightSets[] = {"Rotate.Upright=1"};
 constexpr std::string_view kNoUprightSets[] = {"Rotate.Upright=0"};
 constexpr std::string_view kKeepFoldersSets[] = {"File Names.KeepFolders=1"};
@@ -90,6 +95,12 @@ constexpr std::array kShortForms = {
     ShortForm{"crop", kWidthHeight, "scale to cover W x H, then cut W x H at the --anchor.", kCropSets},
     ShortForm{"stretch", kWidthHeight, "scale to exactly W x H.", kStretchSets},
     ShortForm{"quality", "N", "JPEG quality, 0 to 100.", kQualitySets},
+    ShortForm{"max-size", kByteSize,
+              "keep each file within SIZE bytes: 250000, 200k (200000 bytes) or 1.5M; k and M count in 1000s, "
+              "so a file within 200k also meets a limit of 200 KB counted in 1024s. 0 is no limit. The quality "
+              "is lowered only as far as needed; a file that does not fit even at quality 1 is written at "
+              "quality 1 and reported. {N} is its number of bytes.",
+              kMaxSizeSets},
     ShortForm{"upright", kNoValue,
               "turn photos stored sideways upright by the orientation their camera recorded (EXIF), "
               "before every step; the output's EXIF then says upright (the default).",
@@ -104,6 +115,25 @@ constexpr std::array kShortForms = {
               kIndexDigitsSets},
     ShortForm{"keep-date", kNoValue, "give each output the modification time of its input.", kKeepDateSets},
 };
+
+// "200k", "1.5M", "250000" (a "B" may follow: "200kB"): the number of bytes, fractions of a byte
+// cut off; nullopt for anything else.
+std::optional<std::uint64_t> ParseByteSize(std::string_view text) {
+  constexpr double kKilo = 1000;
+  constexpr double kMega = 1000 * 1000;
+  constexpr double kLargest = 1e15;  // far beyond the field's range, which then refuses it
+  if (text.ends_with('B') || text.ends_with('b')) text.remove_suffix(1);
+  double unit = 1;
+  if (text.ends_with('k') || text.ends_with('K')) unit = kKilo;
+  else if (text.ends_with('M') || text.ends_with('m')) unit = kMega;
+  if (unit != 1) text.remove_suffix(1);
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) return std::nullopt;
+  double number = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed);
+  if (status != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (unit == 1 && number != std::floor(number)) return std::nullopt;  // a byte is not divided
+  return static_cast<std::uint64_t>(std::min(std::floor(number * unit), kLargest));
+}
 
 struct AnchorName {
   std::string_view name;
@@ -315,6 +345,7 @@ class Parser {
       Refuse("--" + std::string(form.name) + " takes " + std::string(form.valueName) + ", not \"" + std::string(value) + "\"");
       return;
     }
+    std::string bytesText;  // a SIZE value as its number of bytes
     std::vector<std::pair<std::string_view, std::string_view>> fills;
     if (form.valueName == kWidthHeight) {
       const std::size_t x = value.find_first_of("xX");
@@ -323,6 +354,15 @@ class Parser {
         return;
       }
       fills = {{"{W}", value.substr(0, x)}, {"{H}", value.substr(x + 1)}};
+    } else if (form.valueName == kByteSize) {
+      const std::optional<std::uint64_t> bytes = ParseByteSize(value);
+      if (!bytes) {
+        Refuse("--" + std::string(form.name) + " takes a size in bytes, like 250000, 200k or 1.5M, not \"" +
+               std::string(value) + "\"");
+        return;
+      }
+      bytesText = std::to_string(*bytes);
+      fills = {{"{N}", bytesText}};
     } else if (form.valueName != kNoValue) {
       fills = {{"{N}", value}};
     }
@@ -439,9 +479,9 @@ replaces an input that the run has still to read: that file is skipped.
 Options:
   -s, --settings FILE     settings file (.atg) to use; default: the user's default
                           settings file when there is one, else the reset values.
-                          Its "JPEG" section gives quality, smoothing and Huffman
-                          optimisation (else 75, 0, on)
-      --reset             start from the reset values and 75, 0, on; the default
+                          Its "JPEG" section gives quality, smoothing, Huffman
+                          optimisation and size limit (else 75, 0, on, none)
+      --reset             start from the reset values and 75, 0, on, none; the default
                           settings file is not read
       --set SECTION.KEY=VALUE
                           override one setting of the settings file, JPEG keys
@@ -486,6 +526,9 @@ Two inputs of one run that name the same output (x/p.png and y/p.png flattened
 by -r into p.jpg) collide: the later one meets the overwrite answer like any
 existing output; when that keeps the earlier one's output, the later file is
 reported as not converted (use --keep-folders to keep them apart).
+
+A file that --max-size cannot bring within the limit is written at quality 1,
+reported with its size and counted as converted.
 
 Exit status: 0 when every file was converted or deliberately skipped, 1 when any
 file was unreadable, damaged or failed, was not converted for an output name an

@@ -51,6 +51,7 @@ class PlannedRunPolicy : public RunPolicy {
             reporter_.Note(file.output + ": the modification time of " + file.input + " could not be set on it");
           if (converted.damage.empty()) reporter_.Converted(file);
           else reporter_.ConvertedDamaged(file, converted.damage);
+          if (!converted.overSizeLimit.empty()) reporter_.OverSizeLimit(file, converted.overSizeLimit);
         } else {
           reporter_.Failed(file, result.error);
           // The later files would be converted only to fail the same way.

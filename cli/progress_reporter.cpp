@@ -42,6 +42,13 @@ void ProgressReporter::ConvertedDamaged(const PlannedFile& file, const std::stri
   DrawBar();
 }
 
+void ProgressReporter::OverSizeLimit(const PlannedFile& file, const std::string& howFar) {
+  std::lock_guard lock(mutex_);
+  ++counts_.overSizeLimit;
+  PrintLine(kProgram + file.input + " -> " + file.output + ": converted, but over the size limit: " + howFar);
+  DrawBar();
+}
+
 void ProgressReporter::Skipped(const PlannedFile& file, const std::string& reason) {
   std::lock_guard lock(mutex_);
   ++counts_.skipped;
@@ -108,6 +115,7 @@ void ProgressReporter::PrintSummary(std::size_t notTakenUp, const std::string& s
            << " unreadable, " << counts_.failed << " failed";
   if (counts_.collided > 0) summary_ << ", " << counts_.collided << " not converted (same output name)";
   if (counts_.damaged > 0) summary_ << " (" << counts_.damaged << " converted from damaged files)";
+  if (counts_.overSizeLimit > 0) summary_ << " (" << counts_.overSizeLimit << " over the size limit)";
   if (notTakenUp > 0) summary_ << "; " << stopReason << ": " << notTakenUp << " not converted";
   summary_ << '\n' << std::flush;
 }

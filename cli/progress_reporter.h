@@ -18,6 +18,7 @@ struct RunCounts {
   std::size_t unreadable = 0;
   std::size_t failed = 0;
   std::size_t damaged = 0;  // converted from a file that ends early or is damaged (among converted)
+  std::size_t overSizeLimit = 0;  // converted, but larger than the size limit even at the lowest quality
   bool notOnDisk = false;  // what was written could not be synced to its disk
   std::size_t done() const { return converted + skipped + collided + unreadable + failed; }
 };
@@ -36,6 +37,9 @@ class ProgressReporter {
   void Converted(const PlannedFile& file);
   // Converted from a file that ends early or is damaged: reported also when quiet, with the reason.
   void ConvertedDamaged(const PlannedFile& file, const std::string& reason);
+  // Told after Converted or ConvertedDamaged for a file larger than the size limit even at the lowest
+  // quality: reported also when quiet, with how far over it is.
+  void OverSizeLimit(const PlannedFile& file, const std::string& howFar);
   // `reason`, when given, is reported (not when quiet): a skip the user did not ask for.
   void Skipped(const PlannedFile& file, const std::string& reason = {});
   // Not converted because an earlier file of the run wrote the same output and the answer kept it:

@@ -115,5 +115,8 @@ inline constexpr int kJpegQualityBox = 1068;
 inline constexpr int kJpegOptimizeHuffman = 1069;
 inline constexpr int kJpegSmoothingBox = 1071;
 inline constexpr int kJpegOk = 1073;
+inline constexpr int kJpegSizeLimitCheck = 1080;
+inline constexpr int kJpegSizeLimitBox = 1081;  // kilobytes of 1000 bytes
+inline constexpr int kJpegSizeLimitUnit = 1082;
 
 }  // namespace kolvane::ids

@@ -25,6 +25,7 @@ constexpr int kNameLast = NameIndexFile;
 constexpr int kIndexDigitsMaximum = 9;
 constexpr int kCropChoiceLast = AnchorRightBottom + 1;
 constexpr int kJpegMaximum = 100;
+constexpr int kMaxBytesMaximum = 1'000'000'000;  // far beyond any JPEG a limit is wanted for
 
 constexpr std::string_view kResize = kMarkerSection;
 constexpr std::string_view kBorder = "Border";
@@ -147,6 +148,7 @@ constexpr std::array kJpegFields = {
     // The key of an older meaning, kept: every settings file written so far stores the choice under it.
     FlagField<JP, &JP::OptimizeHuffman>(kJpegSection, "EnableProgress"),
     NumberField<JP, &JP::Smooth>(kJpegSection, "Smooth", FieldKind::Number, kJpegMaximum),
+    NumberField<JP, &JP::MaxBytes>(kJpegSection, "MaxBytes", FieldKind::Number, kMaxBytesMaximum),
 };
 
 template <class Record>

@@ -4,7 +4,19 @@
 #include "engine/pipeline/jpeg_writer.h"
 #include "engine/pipeline/transform_pipeline.h"
 
+#include <string>
+#include <utility>
+
 namespace kolvane {
+
+namespace {
+
+std::string OverSizeLimitText(std::size_t bytes, int limit) {
+  return std::to_string(bytes) + " bytes at the lowest quality, over the limit of " + std::to_string(limit) +
+         " bytes";
+}
+
+}  // namespace
 
 ConvertedJpeg ConvertToJpeg(const std::string& input, const ConversionSettings& settings,
                             const JpegParameters& jpeg) {
@@ -30,7 +42,10 @@ std::optional<ConvertedJpeg> ConvertToJpegUnlessAbandoned(const std::string& inp
       return converted;
     }
     if (abandon && abandon()) return std::nullopt;
-    converted.bytes = EncodeJpeg(*pipeline.FinalImage(), jpeg);
+    FittedJpeg encoded = EncodeJpegWithin(*pipeline.FinalImage(), jpeg);
+    converted.bytes = std::move(encoded.bytes);
+    converted.quality = encoded.quality;
+    if (encoded.overLimit) converted.overSizeLimit = OverSizeLimitText(converted.bytes.size(), jpeg.MaxBytes);
     converted.status = ConvertedJpeg::Status::Ready;
     converted.damage = pipeline.CurrentImageDamage();
   } catch (const std::exception& error) {

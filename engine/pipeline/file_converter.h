@@ -19,6 +19,12 @@ struct ConvertedJpeg {
   // Ready, from a file that ends early or is damaged: why the picture may be incomplete. The
   // picture is converted all the same (it may be all the user has) and reported with this.
   std::string damage;
+  // Ready: the quality the file was encoded at, lowered from the set one to keep within the size
+  // limit.
+  int quality = 0;
+  // Ready, when not even the lowest quality keeps within the size limit: how far over the file is.
+  // The smallest file is given and counts as converted.
+  std::string overSizeLimit;
 };
 
 // Never throws for the file's sake: every error of the library becomes Failed with its text.

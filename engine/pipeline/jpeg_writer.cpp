@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <csetjmp>
 #include <initializer_list>
 #include <optional>
@@ -74,6 +75,9 @@ constexpr SampleLayout kCmykLayout{JCS_CMYK, 4, "CMYK", true, "CMYK"};
 struct EncoderSource {
   Magick::Image image;  // the caller's image, or its sRGB conversion
   SampleLayout layout;
+  // Every row as JPEG samples, when the picture is encoded several times; empty: each encode
+  // takes the rows from the image as it goes.
+  std::vector<JSAMPLE> samples;
 };
 
 class ExceptionHolder {
@@ -162,9 +166,7 @@ void SetDensity(j_compress_ptr info, const MagickCore::Image& image) {
   if (image.units == MagickCore::PixelsPerCentimeterResolution) info->density_unit = 2;
 }
 
-int QualityOf(const JpegParameters& parameters) {
-  return std::clamp(parameters.Compress, kMinQuality, kMaxQuality);
-}
+int QualityOf(int compress) { return std::clamp(compress, kMinQuality, kMaxQuality); }
 
 void CheckDimensions(const Magick::Image& image) {
   const std::size_t width = image.columns();
@@ -331,6 +333,23 @@ void WriteProfiles(j_compress_ptr info, const MagickCore::Image& image, std::str
   }
 }
 
+std::size_t RowBytes(const EncoderSource& source) {
+  return std::size_t{source.image.columns()} * static_cast<std::size_t>(source.layout.components);
+}
+
+// Rows `top` to `top + count` of the source, as JPEG samples, into `into`.
+void ExportSampleRows(const EncoderSource& source, std::size_t top, std::size_t count, JSAMPLE* into,
+                      const ExceptionHolder& exception) {
+  if (MagickCore::ExportImagePixels(source.image.constImage(), 0, static_cast<ssize_t>(top), source.image.columns(),
+                                    count, source.layout.exportMap, MagickCore::CharPixel, into,
+                                    exception.get()) == MagickCore::MagickFalse)
+    throw std::runtime_error("JPEG encoder: cannot read the pixels: " + exception.reason());
+  if (source.layout.inverted) {
+    const std::size_t bytes = RowBytes(source) * count;
+    std::transform(into, into + bytes, into, [](JSAMPLE sample) { return static_cast<JSAMPLE>(kMaxSample - sample); });
+  }
+}
+
 class Compressor {
  public:
   Compressor() {
@@ -378,34 +397,25 @@ class Compressor {
     info_.optimize_coding = parameters.OptimizeHuffman ? TRUE : FALSE;
     info_.arith_code = FALSE;
     info_.smoothing_factor = std::clamp(parameters.Smooth, 0, kMaxSmoothing);
-    const int quality = QualityOf(parameters);
+    const int quality = QualityOf(parameters.Compress);
     jpeg_set_quality(&info_, quality, TRUE);
     info_.dct_method = quality <= kFastDctMaxQuality ? JDCT_IFAST : JDCT_ISLOW;
     SetSampling(&info_, quality);
   }
 
   void WriteSamples(const EncoderSource& source) {
-    const std::size_t rowBytes = std::size_t{info_.image_width} * source.layout.components;
-    samples_.resize(rowBytes * kRowsPerBlock);
+    const std::size_t rowBytes = RowBytes(source);
+    samples_.resize(source.samples.empty() ? rowBytes * kRowsPerBlock : 0);
     rows_.resize(kRowsPerBlock);
-    for (int row = 0; row < kRowsPerBlock; ++row) rows_[row] = samples_.data() + row * rowBytes;
     for (JDIMENSION top = 0; top < info_.image_height; top += kRowsPerBlock) {
       const JDIMENSION count = std::min<JDIMENSION>(kRowsPerBlock, info_.image_height - top);
-      ExportRows(source, top, count);
+      // libjpeg only reads the rows it is handed, whatever its row type says.
+      JSAMPLE* block = source.samples.empty() ? samples_.data()
+                                              : const_cast<JSAMPLE*>(source.samples.data()) + top * rowBytes;
+      if (source.samples.empty()) ExportSampleRows(source, top, count, block, exception_);
+      for (JDIMENSION row = 0; row < count; ++row) rows_[row] = block + row * rowBytes;
       for (JDIMENSION written = 0; written < count;)
         written += jpeg_write_scanlines(&info_, rows_.data() + written, count - written);
-    }
-  }
-
-  void ExportRows(const EncoderSource& source, JDIMENSION top, JDIMENSION count) {
-    if (MagickCore::ExportImagePixels(source.image.constImage(), 0, top, info_.image_width, count,
-                                      source.layout.exportMap, MagickCore::CharPixel, samples_.data(),
-                                      exception_.get()) == MagickCore::MagickFalse)
-      throw std::runtime_error("JPEG encoder: cannot read the pixels: " + exception_.reason());
-    if (source.layout.inverted) {
-      const std::size_t bytes = std::size_t{info_.image_width} * source.layout.components * count;
-      std::transform(samples_.begin(), samples_.begin() + bytes, samples_.begin(),
-                     [](JSAMPLE sample) { return static_cast<JSAMPLE>(kMaxSample - sample); });
     }
   }
 
@@ -418,6 +428,86 @@ class Compressor {
   std::vector<JSAMPROW> rows_;
 };
 
+// The size search. libjpeg scales its tables by 5000 / quality below 50 and by 200 - 2 quality
+// from 50; the entropy-coded data shrinks roughly as a power of that scale, while the headers and
+// the metadata stay. So the quality where a line through two encodes (in logarithms of scale and
+// coded bytes) meets the bytes the limit leaves for coded data is a close guess.
+double TableScale(double quality) { return quality < 50 ? 5000 / quality : 200 - 2 * quality; }
+double QualityOfScale(double scale) { return scale > 100 ? 5000 / scale : (200 - scale) / 2; }
+// The slope of log coded bytes over log scale before there are two encodes to draw a line through.
+constexpr double kTypicalSizeSlope = -0.8;
+constexpr unsigned char kMarkerStart = 0xFF;
+constexpr unsigned char kStartOfScan = 0xDA;
+
+struct Encoded {
+  int quality;
+  std::string bytes;
+};
+
+// What the guesses go by: an encode's quality, size and coded bytes.
+struct Probe {
+  int quality;
+  std::size_t bytes;
+  std::size_t headers;  // the bytes before the coded data: headers and metadata
+
+  double LogScale() const { return std::log(TableScale(quality)); }
+  double LogCodedBytes() const { return std::log(static_cast<double>(std::max<std::size_t>(bytes - headers, 1))); }
+};
+
+// The bytes before the coded data: every segment up to and with the start-of-scan header.
+std::size_t HeaderBytes(std::string_view jpeg) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(jpeg[at]); };
+  for (std::size_t at = 2; at + 4 <= jpeg.size();) {
+    if (byte(at) != kMarkerStart) break;
+    const std::size_t end = at + 2 + (std::size_t{byte(at + 2)} << 8 | byte(at + 3));
+    if (byte(at + 1) == kStartOfScan) return std::min(end, jpeg.size());
+    at = end;
+  }
+  return 0;
+}
+
+Probe ProbeOf(const Encoded& encoded) { return {encoded.quality, encoded.bytes.size(), HeaderBytes(encoded.bytes)}; }
+
+// Where the line through the last two encodes (through the last one with a typical slope, when
+// there is one) meets the limit, held to lowest..highest.
+int GuessQuality(std::size_t limit, int lowest, int highest, const Probe& last, const std::optional<Probe>& before) {
+  if (limit <= last.headers) return lowest;  // only the smallest file can come near
+  double slope = kTypicalSizeSlope;
+  if (before && before->quality != last.quality)
+    slope = (before->LogCodedBytes() - last.LogCodedBytes()) / (before->LogScale() - last.LogScale());
+  if (!(slope < 0)) slope = kTypicalSizeSlope;  // sizes that do not fall with the scale guide nothing
+  const double logScale =
+      last.LogScale() + (std::log(static_cast<double>(limit - last.headers)) - last.LogCodedBytes()) / slope;
+  const double guess = std::floor(QualityOfScale(std::exp(logScale)));
+  return std::clamp(std::isfinite(guess) ? static_cast<int>(guess) : lowest, lowest, highest);
+}
+
+// Guesses that land badly (a picture whose size jumps where the chroma sampling changes) give
+// way to halving after these, so that a search never takes many more encodes than halving does.
+constexpr int kGuidedTries = 5;
+
+// `over`: the set quality's encode, over the limit. Narrows the qualities between the highest
+// known to fit and the lowest known not to until they are neighbours.
+template <class Encode>
+FittedJpeg FitWithin(std::size_t limit, Encoded over, const Encode& encode) {
+  std::optional<Encoded> fits;
+  Probe last = ProbeOf(over);
+  std::optional<Probe> before;
+  for (int tries = 1; over.quality - (fits ? fits->quality : kMinQuality - 1) > 1; ++tries) {
+    const int lowest = fits ? fits->quality + 1 : kMinQuality;
+    const int highest = over.quality - 1;
+    const int quality =
+        tries <= kGuidedTries ? GuessQuality(limit, lowest, highest, last, before) : (lowest + highest) / 2;
+    Encoded tried{quality, encode(quality)};
+    before = last;
+    last = ProbeOf(tried);
+    if (tried.bytes.size() <= limit) fits = std::move(tried);
+    else over = std::move(tried);
+  }
+  if (fits) return {std::move(fits->bytes), fits->quality, false};
+  return {std::move(over.bytes), over.quality, true};  // the lowest quality, still over
+}
+
 }  // namespace
 
 std::string EncodeJpeg(const Magick::Image& image, const JpegParameters& parameters) {
@@ -425,6 +515,25 @@ std::string EncodeJpeg(const Magick::Image& image, const JpegParameters& paramet
   const EncoderSource source = ChooseSource(image);
   Compressor compressor;
   return compressor.Run(source, parameters);
+}
+
+FittedJpeg EncodeJpegWithin(const Magick::Image& image, const JpegParameters& parameters) {
+  CheckDimensions(image);
+  EncoderSource source = ChooseSource(image);
+  const auto encode = [&](int quality) {
+    JpegParameters at = parameters;
+    at.Compress = quality;
+    Compressor compressor;
+    return compressor.Run(source, at);
+  };
+  const int setQuality = QualityOf(parameters.Compress);
+  std::string bytes = encode(setQuality);
+  if (parameters.MaxBytes <= 0 || bytes.size() <= static_cast<std::size_t>(parameters.MaxBytes))
+    return {std::move(bytes), setQuality, false};
+  // The pixels are read once for the encodes of the search.
+  source.samples.resize(RowBytes(source) * source.image.rows());
+  ExportSampleRows(source, 0, source.image.rows(), source.samples.data(), ExceptionHolder());
+  return FitWithin(static_cast<std::size_t>(parameters.MaxBytes), {setQuality, std::move(bytes)}, encode);
 }
 
 }  // namespace kolvane

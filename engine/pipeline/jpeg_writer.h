@@ -28,4 +28,18 @@ namespace kolvane {
 // error libjpeg reports (with its message). libjpeg warnings are ignored.
 std::string EncodeJpeg(const Magick::Image& image, const JpegParameters& parameters);
 
+// A file encoded to keep within parameters.MaxBytes.
+struct FittedJpeg {
+  std::string bytes;
+  int quality = 0;        // the quality it was encoded at (1..100)
+  bool overLimit = false;  // not even the lowest quality fits: the smallest file encoded
+};
+
+// As EncodeJpeg, at the highest quality from 1 to the set one whose whole file (metadata
+// included) has at most parameters.MaxBytes bytes; MaxBytes 0 is no limit (one encode, EncodeJpeg's
+// bytes). The picture is encoded a few times, guided by the sizes of the encodes before, and the
+// answer is exact: the next quality up (when not above the set one) was encoded and does not fit.
+// Throws as EncodeJpeg does.
+FittedJpeg EncodeJpegWithin(const Magick::Image& image, const JpegParameters& parameters);
+
 }  // namespace kolvane

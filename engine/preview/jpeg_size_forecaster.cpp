@@ -25,6 +25,9 @@ std::optional<JpegSizeForecast> JpegSizeForecaster::Handle(const Job& job, std::
   forecast.status = converted->status;
   forecast.bytes = converted->bytes.size();
   forecast.reason = converted->reason;
+  forecast.sizeLimited = job.jpeg.MaxBytes > 0;
+  forecast.quality = converted->quality;
+  forecast.overSizeLimit = converted->overSizeLimit;
   return forecast;
 }
 

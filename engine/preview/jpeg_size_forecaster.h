@@ -23,6 +23,11 @@ struct JpegSizeForecast {
   ConvertedJpeg::Status status = ConvertedJpeg::Status::Failed;
   std::uint64_t bytes = 0;  // Ready
   std::string reason;       // Unreadable, Failed
+  // Ready, with a size limit: the quality the run would encode at, and how far over the limit the
+  // smallest file is when not even the lowest quality fits.
+  bool sizeLimited = false;
+  int quality = 0;
+  std::string overSizeLimit;
 };
 
 class JpegSizeForecaster {

@@ -139,6 +139,9 @@ class BackgroundRun::Relay final : public ConversionObserver {
   void FileDamaged(const std::string& input, const std::string& reason) override {
     channel_->Tell([input, reason](RunFrontEnd& f) { f.FileDamaged(input, reason); });
   }
+  void FileOverSizeLimit(const std::string& input, const std::string& howFar) override {
+    channel_->Tell([input, howFar](RunFrontEnd& f) { f.FileOverSizeLimit(input, howFar); });
+  }
 
  private:
   // A message the run goes on after only once the user has read it, as it did when it was modal.

@@ -38,6 +38,7 @@ class RunFrontEnd {
                            const std::string& /*reason*/) {}
   virtual void FileUnreadable(const std::string& /*input*/, const std::string& /*reason*/) {}
   virtual void FileDamaged(const std::string& /*input*/, const std::string& /*reason*/) {}
+  virtual void FileOverSizeLimit(const std::string& /*input*/, const std::string& /*howFar*/) {}
 };
 
 class BackgroundRun {

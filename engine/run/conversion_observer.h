@@ -39,6 +39,9 @@ class ConversionObserver {
   // Told after FileConverted for a file that ends early or is damaged: its picture was converted
   // as far as it could be read.
   virtual void FileDamaged(const std::string& /*input*/, const std::string& /*reason*/) {}
+  // Told after FileConverted for a file larger than the size limit even at the lowest quality: the
+  // smallest file was written. `howFar` tells its size and the limit.
+  virtual void FileOverSizeLimit(const std::string& /*input*/, const std::string& /*howFar*/) {}
 };
 
 }  // namespace kolvane

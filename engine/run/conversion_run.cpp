@@ -87,6 +87,7 @@ class AskWhenReachedPolicy : public RunPolicy {
         FinishWrittenOutput(named.input, named.output, written, named.names);
         observer_.FileConverted(named.input, named.output);
         if (!converted.damage.empty()) observer_.FileDamaged(named.input, converted.damage);
+        if (!converted.overSizeLimit.empty()) observer_.FileOverSizeLimit(named.input, converted.overSizeLimit);
         break;
       }
       case ConvertedJpeg::Status::Unreadable: observer_.FileUnreadable(named.input, converted.reason); break;

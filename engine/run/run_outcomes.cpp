@@ -25,6 +25,10 @@ void RunOutcomes::Damaged(const std::string& input, const std::string& reason) {
   damaged_.push_back({input, reason});
 }
 
+void RunOutcomes::OverSizeLimit(const std::string& input, const std::string& howFar) {
+  overSizeLimit_.push_back({input, howFar});
+}
+
 std::uint64_t RunOutcomes::CountOf(Kind kind) const {
   return static_cast<std::uint64_t>(std::count_if(notConverted_.begin(), notConverted_.end(),
                                                   [kind](const NotConverted& file) { return file.kind == kind; }));

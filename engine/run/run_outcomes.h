@@ -31,6 +31,9 @@ class RunOutcomes {
   // A file converted (and counted by Converted) whose picture may be incomplete: it ends early or
   // is damaged.
   void Damaged(const std::string& input, const std::string& reason);
+  // A file converted (and counted by Converted) that is larger than the size limit even at the
+  // lowest quality.
+  void OverSizeLimit(const std::string& input, const std::string& howFar);
 
   // True when no file the run came to was left out; a cancelled run alone does not count.
   bool AllConverted() const { return notConverted_.empty(); }
@@ -43,20 +46,25 @@ class RunOutcomes {
     std::string reason;
   };
   const std::vector<DamagedFile>& DamagedFiles() const { return damaged_; }
+  // The converted files over the size limit, and by how much.
+  const std::vector<DamagedFile>& OverSizeLimitFiles() const { return overSizeLimit_; }
   std::uint64_t ConvertedCount() const { return converted_; }
   std::uint64_t CountOf(Kind kind) const;
   // Files of the run's list that it never came to (it was cancelled or ended by an error).
   std::uint64_t NotReachedCount() const;
-  // Whether the end of the run is worth telling: files were left out or converted from damaged
-  // files, or the run was stopped before its end after converting some (the user then learns how
-  // far it got).
-  bool WorthASummary() const { return !AllConvertedSound() || (converted_ > 0 && NotReachedCount() > 0); }
+  // Whether the end of the run is worth telling: files were left out, converted from damaged files
+  // or over the size limit, or the run was stopped before its end after converting some (the user
+  // then learns how far it got).
+  bool WorthASummary() const {
+    return !AllConvertedSound() || !overSizeLimit_.empty() || (converted_ > 0 && NotReachedCount() > 0);
+  }
 
  private:
   std::uint64_t fileCount_ = 0;
   std::uint64_t converted_ = 0;
   std::vector<NotConverted> notConverted_;
   std::vector<DamagedFile> damaged_;
+  std::vector<DamagedFile> overSizeLimit_;
 };
 
 }  // namespace kolvane

@@ -104,6 +104,10 @@ void ConversionDialogs::FileDamaged(const std::string& input, const std::string&
   outcomes_.Damaged(input, reason);
 }
 
+void ConversionDialogs::FileOverSizeLimit(const std::string& input, const std::string& howFar) {
+  outcomes_.OverSizeLimit(input, howFar);
+}
+
 void ConversionDialogs::ExploreFolder(const std::string& folder, std::function<void()> seen) {
   if (Desktop().Explore(folder)) {
     seen();

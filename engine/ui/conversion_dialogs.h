@@ -47,6 +47,7 @@ class ConversionDialogs : public RunFrontEnd {
   void FileSkipped(const std::string& input, const std::string& output, const std::string& reason) override;
   void FileUnreadable(const std::string& input, const std::string& reason) override;
   void FileDamaged(const std::string& input, const std::string& reason) override;
+  void FileOverSizeLimit(const std::string& input, const std::string& howFar) override;
 
  private:
   // Where the run's messages belong: the progress window once shown, else the main window.

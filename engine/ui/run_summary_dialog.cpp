@@ -29,6 +29,8 @@ QString Tr(const char* text) { return RunSummaryDialog::tr(text); }
 QString Headline(const RunOutcomes& outcomes) {
   if (!outcomes.AllConverted()) return Tr("Not every file was converted.");
   if (outcomes.NotReachedCount() > 0) return Tr("The conversion was stopped before it came to every file.");
+  if (outcomes.DamagedFiles().empty())
+    return Tr("Every file was converted, but some files are larger than the size limit even at the lowest quality.");
   return Tr("Every file was converted, but some files are damaged: their pictures may be incomplete.");
 }
 
@@ -45,6 +47,7 @@ QString WhatHappened(RunOutcomes::Kind kind) {
 QString CountsText(const RunOutcomes& outcomes) {
   QStringList parts{Tr("Converted: %1").arg(outcomes.ConvertedCount())};
   if (const auto damaged = outcomes.DamagedFiles().size()) parts << Tr("Damaged: %1").arg(damaged);
+  if (const auto over = outcomes.OverSizeLimitFiles().size()) parts << Tr("Over the size limit: %1").arg(over);
   const std::pair<RunOutcomes::Kind, const char*> kinds[] = {
       {RunOutcomes::Kind::Skipped, QT_TR_NOOP("Skipped: %1")},
       {RunOutcomes::Kind::Collided, QT_TR_NOOP("Same output name: %1")},
@@ -79,7 +82,7 @@ RunSummaryDialog::RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner)
   const QStringList columns = {tr("File"), tr("What happened"), tr("Reason")};
   files_->setColumnCount(static_cast<int>(columns.size()));
   files_->setHeaderLabels(columns);
-  files_->setAccessibleName(tr("Files not converted or damaged"));
+  files_->setAccessibleName(tr("Files not converted, damaged or over the size limit"));
   files_->setRootIsDecorated(false);
   files_->setUniformRowHeights(true);
   files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -89,6 +92,9 @@ RunSummaryDialog::RunSummaryDialog(const RunOutcomes& outcomes, QWidget* owner)
   }
   for (const RunOutcomes::DamagedFile& file : outcomes.DamagedFiles()) {
     AddRow(files_, file.file, tr("Converted, the file is damaged"), file.reason);
+  }
+  for (const RunOutcomes::DamagedFile& file : outcomes.OverSizeLimitFiles()) {
+    AddRow(files_, file.file, tr("Converted, over the size limit"), file.reason);
   }
   const QFontMetrics metrics(files_->font());
   files_->setColumnWidth(0, metrics.averageCharWidth() * kFileColumnChars);

@@ -1,7 +1,8 @@
 #pragma once
-// The window that ends a run which did not convert every file, or converted damaged ones: each
-// such file, what happened to it and why, and the run's counts. A run that converted every file
-// from a sound file shows nothing, nor does one cancelled before it converted anything.
+// The window that ends a run which did not convert every file, or converted damaged ones or ones
+// over the size limit: each such file, what happened to it and why, and the run's counts. A run
+// that converted every file from a sound file within the limit shows nothing, nor does one
+// cancelled before it converted anything.
 
 #include <QDialog>
 

@@ -1,11 +1,13 @@
 #include "settings/ui/jpeg_settings_dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QSlider>
 
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,29 @@ namespace {
 
 constexpr int kQualityTickInterval = 5;
 constexpr int kQualityAtOpening = 75;  // the slider's place before the values are shown
+// The size limit is shown in kilobytes of 1000 bytes, as upload forms count them: a limit within
+// them is also within one counted in 1024s.
+constexpr int kBytesPerKilobyte = 1000;
+constexpr int kKilobyteDecimals = 3;  // down to the byte
+constexpr int kSuggestedLimitKilobytes = 200;  // shown, greyed, while there is no limit
+
+QString KilobyteText(int bytes) {
+  if (bytes % kBytesPerKilobyte == 0) return QString::number(bytes / kBytesPerKilobyte);
+  QString text = QString::number(static_cast<double>(bytes) / kBytesPerKilobyte, 'f', kKilobyteDecimals);
+  while (text.endsWith('0')) text.chop(1);
+  return text;
+}
+
+// "200", "1.5": the bytes, within 1..maximum; nullopt for anything else. Fractions of a byte are
+// cut off.
+std::optional<int> BytesOfKilobyteText(const QString& text, int maximum) {
+  bool number = false;
+  const double kilobytes = text.trimmed().toDouble(&number);
+  if (!number || !std::isfinite(kilobytes)) return std::nullopt;
+  const double bytes = std::floor(kilobytes * kBytesPerKilobyte + 1e-6);
+  if (bytes < 1 || bytes > maximum) return std::nullopt;
+  return static_cast<int>(bytes);
+}
 
 // The boxes are read as the platform's dialog reader reads a signed number: "50%" or "7x" read 0.
 int SignedBoxValue(const QLineEdit* box) {
@@ -66,6 +91,8 @@ JpegSettingsDialog::JpegSettingsDialog(std::filesystem::path settingsPath, JpegP
   qualityBox_ = controls_.Get<QLineEdit>(ids::kJpegQualityBox);
   smoothingBox_ = controls_.Get<QLineEdit>(ids::kJpegSmoothingBox);
   huffmanCheck_ = controls_.Get<QCheckBox>(ids::kJpegOptimizeHuffman);
+  sizeLimitCheck_ = controls_.Get<QCheckBox>(ids::kJpegSizeLimitCheck);
+  sizeLimitBox_ = controls_.Get<QLineEdit>(ids::kJpegSizeLimitBox);
   CentreWindow(this, owner);
   SetUpControls();
   ConnectControls();
@@ -90,6 +117,7 @@ void JpegSettingsDialog::SetUpControls() {
   qualitySlider_->setValue(kQualityAtOpening);
   MakeSpinBox(qualityBox_, quality);
   MakeSpinBox(smoothingBox_, DeclaredField("Smooth"));
+  sizeLimitBox_->setAccessibleName(tr("Largest file size in kilobytes"));
 }
 
 void JpegSettingsDialog::ConnectControls() {
@@ -97,6 +125,7 @@ void JpegSettingsDialog::ConnectControls() {
   // value set from here.
   connect(qualitySlider_, &QSlider::actionTriggered, this, [this] { ShowSliderInBox(); });
   connect(qualityBox_, &QLineEdit::textChanged, this, [this] { ShowBoxOnSlider(); });
+  connect(sizeLimitCheck_, &QCheckBox::toggled, sizeLimitBox_, &QWidget::setEnabled);
   connect(controls_.Get<QAbstractButton>(ids::kJpegOk), &QAbstractButton::clicked, this,
           [this] { ConfirmAndClose(); });
   connect(controls_.Get<QAbstractButton>(ids::kJpegCancel), &QAbstractButton::clicked, this,
@@ -129,6 +158,19 @@ void JpegSettingsDialog::ShowValues(const JpegParameters& values) {
   qualityBox_->setText(UnsignedText(values.Compress));
   huffmanCheck_->setChecked(values.OptimizeHuffman);
   smoothingBox_->setText(UnsignedText(values.Smooth));
+  ShowSizeLimit(values.MaxBytes);
+}
+
+void JpegSettingsDialog::ShowSizeLimit(int maxBytes) {
+  const bool limited = maxBytes > 0;
+  sizeLimitCheck_->setChecked(limited);
+  sizeLimitBox_->setEnabled(limited);
+  sizeLimitBox_->setText(limited ? KilobyteText(maxBytes) : QString::number(kSuggestedLimitKilobytes));
+}
+
+std::optional<int> JpegSettingsDialog::SizeLimitValue() const {
+  if (!sizeLimitCheck_->isChecked()) return 0;
+  return BytesOfKilobyteText(sizeLimitBox_->text(), DeclaredField("MaxBytes").maximum);
 }
 
 JpegParameters JpegSettingsDialog::ControlValues() const {
@@ -136,6 +178,7 @@ JpegParameters JpegSettingsDialog::ControlValues() const {
   values.Compress = SignedBoxValue(qualityBox_);
   values.Smooth = SignedBoxValue(smoothingBox_);
   values.OptimizeHuffman = huffmanCheck_->isChecked();
+  values.MaxBytes = SizeLimitValue().value_or(0);
   return values;
 }
 
@@ -144,6 +187,13 @@ void JpegSettingsDialog::SaveJpegSettings(const std::filesystem::path& path) con
 }
 
 void JpegSettingsDialog::ConfirmAndClose() {
+  // A ticked limit without a size in its box is not taken for no limit: the box is to be mended.
+  if (!SizeLimitValue()) {
+    QApplication::beep();
+    sizeLimitBox_->setFocus();
+    sizeLimitBox_->selectAll();
+    return;
+  }
   CorrectBox(qualityBox_);
   CorrectBox(smoothingBox_);
   SaveJpegSettings(settingsPath_);

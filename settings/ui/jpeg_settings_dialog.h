@@ -1,12 +1,13 @@
 #pragma once
 // The modal "JPEG Conversion " dialog (template 236): the quality (slider and box in step), the
-// smoothing factor and the Huffman optimisation. "&Ok" stores the values in the settings file's
+// smoothing factor, the Huffman optimisation and the size limit (in kB of 1000 bytes). "&Ok" stores the values in the settings file's
 // "JPEG" section and makes them the parameters in effect; "&Cancel" closes without change; Escape
 // and the close box do nothing.
 
 #include <QDialog>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/ui/dialog_builder.h"
 #include "settings/jpeg_parameters.h"
@@ -53,6 +54,9 @@ class JpegSettingsDialog : public QDialog {
   JpegParameters ControlValues() const;
   void ShowValues(const JpegParameters& values);
   void ConfirmAndClose();
+  void ShowSizeLimit(int maxBytes);
+  // The limit in bytes; 0 when unticked, nullopt when ticked without a size in the box.
+  std::optional<int> SizeLimitValue() const;
 
   std::filesystem::path settingsPath_;
   JpegParameters& parameters_;
@@ -61,6 +65,8 @@ class JpegSettingsDialog : public QDialog {
   QLineEdit* qualityBox_ = nullptr;
   QLineEdit* smoothingBox_ = nullptr;
   QCheckBox* huffmanCheck_ = nullptr;
+  QCheckBox* sizeLimitCheck_ = nullptr;
+  QLineEdit* sizeLimitBox_ = nullptr;
   bool syncing_ = false;  // set while the slider and the quality box are brought in step
   bool centred_ = false;  // on the first show
 };

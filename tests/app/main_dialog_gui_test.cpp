@@ -97,6 +97,13 @@ class MainDialogTest : public testing::Test {
       type(ids::kJpegSmoothingBox, chosen.Smooth);
       auto* huffman = dialog->findChild<QCheckBox*>(ControlObjectName(ids::kJpegOptimizeHuffman));
       if (huffman->isChecked() != chosen.OptimizeHuffman) QTest::mouseClick(huffman, Qt::LeftButton);
+      auto* limit = dialog->findChild<QCheckBox*>(ControlObjectName(ids::kJpegSizeLimitCheck));
+      if (limit->isChecked() != (chosen.MaxBytes > 0)) QTest::mouseClick(limit, Qt::LeftButton);
+      if (chosen.MaxBytes > 0) {
+        auto* box = dialog->findChild<QLineEdit*>(ControlObjectName(ids::kJpegSizeLimitBox));
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(chosen.MaxBytes / 1000.0));  // kilobytes of 1000 bytes
+      }
       ModalScript::ClickId(ids::kJpegOk)(dialog);
     });
     Click(w, ids::kJpegSettingsButton);
@@ -468,6 +475,30 @@ TEST_F(MainDialogTest, TheOutputFilesBoxesSetTheNamingAndTheTooltipFollows) {
     EXPECT_FALSE(Get<QWidget>(*w, id)->accessibleName().isEmpty()) << id;
   w->OpenPaths({input});
   EXPECT_EVENTUALLY(Get<QLabel>(*w, ids::kPreviewBox)->toolTip().contains("001_photo.jpg"));
+}
+
+// With a size limit the tooltip tells the quality the file gets, and a file over the limit even at
+// the lowest quality is said to be.
+TEST_F(MainDialogTest, WithASizeLimitTheTooltipTellsTheQualityChosen) {
+  const std::string input = Image("in/photo.jpg", 1200, 900);
+  auto w = Open();
+  struct LimitCase {
+    int maxBytes;
+    bool over;
+  };
+  for (const LimitCase c : {LimitCase{9000, false}, LimitCase{300, true}}) {
+    ChooseJpegParameters(*w, {75, 0, true, c.maxBytes});
+    w->OpenPaths({input});
+    ASSERT_EVENTUALLY(w->Preview().ByteForecast().has_value());
+    const JpegSizeForecast bytes = *w->Preview().ByteForecast();
+    const ConvertedJpeg converted = ConvertToJpeg(input, w->CurrentSettings(), w->Jpeg());
+    EXPECT_EQ(bytes.bytes, converted.bytes.size()) << c.maxBytes;
+    EXPECT_EQ(bytes.quality, converted.quality) << c.maxBytes;
+    EXPECT_LT(bytes.quality, 75) << c.maxBytes;
+    const QString tip = Get<QLabel>(*w, ids::kPreviewBox)->toolTip();
+    EXPECT_TRUE(tip.contains(QString("bytes) at quality %1").arg(bytes.quality))) << tip.toStdString();
+    EXPECT_EQ(tip.contains("Over the size limit"), c.over) << tip.toStdString();
+  }
 }
 
 // A change of what decides the JPEG's bytes drops the figure at once; the next one is that of the

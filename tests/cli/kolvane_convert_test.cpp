@@ -94,6 +94,67 @@ TEST_F(KolvaneConvert, UsesTheDefaultSettingsFileWithItsJpegSectionUnderTheOverr
   EXPECT_EQ(ImageSizeOf(temp / "out2/small_photo.jpg"), "400x300");
 }
 
+// Fine detail in every colour, so that the quality changes the file's size as a photo's does.
+void WriteDetailedPicture(const fs::path& path, unsigned width, unsigned height) {
+  using Magick::Quantum;  // QuantumRange names it
+  Magick::Image image(Magick::Geometry(width, height), Magick::Color("black"));
+  image.modifyImage();
+  Magick::Pixels view(image);
+  Magick::PixelPacket* pixels = view.get(0, 0, width, height);
+  for (unsigned y = 0; y < height; ++y)
+    for (unsigned x = 0; x < width; ++x) {
+      Magick::PixelPacket& pixel = pixels[y * width + x];
+      pixel.red = static_cast<Quantum>(QuantumRange * ((x * 7 + y * 3) % 61) / 60);
+      pixel.green = static_cast<Quantum>(QuantumRange * ((x * y) % 53) / 52);
+      pixel.blue = static_cast<Quantum>(QuantumRange * ((x + y * 11) % 47) / 46);
+    }
+  view.sync();
+  WriteImage(image, path);
+}
+
+TEST_F(KolvaneConvert, MaxSizeLowersTheQualityJustEnoughAndLeavesAFileThatFitsAsItIs) {
+  WriteDetailedPicture(in / "detail.png", 320, 240);
+  const ProcessResult unlimited = program.Run({"-o", (temp / "unlimited").string(), in.string()});
+  ASSERT_EQ(unlimited.exitStatus, 0) << unlimited.err;
+  const std::string unlimitedBytes = ReadText(temp / "unlimited/detail.jpg");
+  const std::uintmax_t half = unlimitedBytes.size() / 2;
+
+  const ProcessResult limited = program.Run({"--max-size", std::to_string(half), "-o", out.string(), in.string()});
+  // Above the file's size, given in kilobytes: the file is the one written without a limit.
+  const std::string roomy = std::to_string(unlimitedBytes.size() / 1000 + 1) + "k";
+  const ProcessResult roomyRun = program.Run({"--max-size", roomy, "-o", (temp / "roomy").string(), in.string()});
+
+  EXPECT_EQ(limited.exitStatus, 0) << limited.err;
+  EXPECT_EQ(limited.err.find("size limit"), std::string::npos) << limited.err;
+  EXPECT_EQ(limited.out, "1 converted, 0 skipped, 0 unreadable, 0 failed\n");
+  EXPECT_LE(fs::file_size(out / "detail.jpg"), half);
+  const std::size_t quality = Magick::Image((out / "detail.jpg").string()).quality();
+  EXPECT_LT(quality, 75u);
+  // The highest quality that fits: one step up is over the limit.
+  const ProcessResult oneUp = program.Run({"--quality", std::to_string(quality + 1), "-o",
+                                           (temp / "one-up").string(), in.string()});
+  ASSERT_EQ(oneUp.exitStatus, 0) << oneUp.err;
+  EXPECT_GT(fs::file_size(temp / "one-up/detail.jpg"), half);
+
+  ASSERT_EQ(roomyRun.exitStatus, 0) << roomyRun.err;
+  EXPECT_EQ(ReadText(temp / "roomy/detail.jpg"), unlimitedBytes);
+}
+
+TEST_F(KolvaneConvert, MaxSizeBeyondReachWritesTheSmallestFileAndSaysSoEvenWhenQuiet) {
+  WriteDetailedPicture(in / "detail.png", 320, 240);
+
+  const ProcessResult r = program.Run({"-q", "--max-size", "100", "-o", out.string(), in.string()});
+
+  EXPECT_EQ(r.exitStatus, 0) << "a file over the limit is converted all the same";
+  EXPECT_EQ(Magick::Image((out / "detail.jpg").string()).quality(), 1u);
+  const std::string size = std::to_string(fs::file_size(out / "detail.jpg"));
+  EXPECT_EQ(r.err, "kolvane-convert: " + (in / "detail.png").string() + " -> " + (out / "detail.jpg").string() +
+                       ": converted, but over the size limit: " + size +
+                       " bytes at the lowest quality, over the limit of 100 bytes\n");
+  const ProcessResult told = program.Run({"--overwrite", "yes", "--max-size", "100", "-o", out.string(), in.string()});
+  EXPECT_EQ(told.out, "1 converted, 0 skipped, 0 unreadable, 0 failed (1 over the size limit)\n");
+}
+
 TEST_F(KolvaneConvert, IndexesRunOnAcrossSubFoldersAndInputsInTheOrderGiven) {
   struct Case {
     bool recursive;

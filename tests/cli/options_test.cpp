@@ -84,6 +84,30 @@ TEST(CommandLine, ShortFormsStandForTheSettingsTheySetInTheOrderGiven) {
   EXPECT_TRUE(parsed.options.inputs.empty());  // the list gives them
 }
 
+TEST(CommandLine, MaxSizeTakesBytesKilobytesOrMegabytes) {
+  struct SizeCase {
+    const char* text;
+    const char* bytes;  // nullptr: refused
+  };
+  const SizeCase cases[] = {
+      {"250000", "250000"}, {"200k", "200000"}, {"200K", "200000"}, {"200kB", "200000"}, {"1.5M", "1500000"},
+      {"0.5m", "500000"},   {"0", "0"},         {"1.0005k", "1000"},  // a fraction of a byte is cut off
+      {"", nullptr},        {"k", nullptr},     {"abc", nullptr},     {"-3k", nullptr},  {"1.5", nullptr},
+      {"2G", nullptr},      {"1e6", nullptr},   {"1.2.3k", nullptr},  {" 200k", nullptr}, {"200 k", nullptr},
+  };
+  for (const SizeCase& c : cases) {
+    const ParsedCommandLine parsed = Parse({"--max-size", c.text, "a.png"});
+    if (c.bytes == nullptr) {
+      EXPECT_NE(parsed.error.find("--max-size takes a size"), std::string::npos) << c.text << ": " << parsed.error;
+      continue;
+    }
+    ASSERT_EQ(parsed.error, "") << c.text;
+    ASSERT_EQ(parsed.options.overrides.size(), 1u) << c.text;
+    const SettingOverride& set = parsed.options.overrides[0];
+    EXPECT_EQ(set.section + "." + set.key + "=" + set.value, std::string("JPEG.MaxBytes=") + c.bytes) << c.text;
+  }
+}
+
 TEST(OverwritePrompt, ReadsTheDialogsAnswersAndAsksAgainOnOthers) {
   const std::vector<std::pair<std::string, OverwriteChoice>> cases = {
       {"y", OverwriteChoice::Yes},        {"Yes", OverwriteChoice::Yes},

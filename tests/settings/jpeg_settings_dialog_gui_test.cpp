@@ -172,6 +172,61 @@ TEST_F(JpegSettingsDialogTest, ResetAllShowsTheStoredValuesAgain) {
   ExpectShown("55", 55, "3", true);
 }
 
+TEST_F(JpegSettingsDialogTest, SizeLimitIsShownInKilobytesAndStoredInBytes) {
+  struct LimitCase {
+    const char* stored;  // MaxBytes in the file
+    bool ticked;
+    const char* shown;
+    const char* typed;  // nullptr: Ok as shown
+    bool tick;          // click the check box before Ok
+    int savedBytes;
+  };
+  const LimitCase cases[] = {
+      {"0", false, "200", nullptr, false, 0},
+      {"0", false, "200", nullptr, true, 200000},  // ticking takes the size shown
+      {"250000", true, "250", "1.5", false, 1500},
+      {"123456", true, "123.456", nullptr, false, 123456},  // kept to the byte
+      {"250000", true, "250", nullptr, true, 0},  // unticked: no limit
+  };
+  for (const LimitCase& c : cases) {
+    const std::string label = std::string(c.stored) + " " + (c.typed ? c.typed : "-");
+    WriteText(path_, std::string("[JPEG]\nCompress=75\nMaxBytes=") + c.stored + "\n");
+    Open();
+    QCheckBox* check = Get<QCheckBox>(ids::kJpegSizeLimitCheck);
+    QLineEdit* box = Get<QLineEdit>(ids::kJpegSizeLimitBox);
+    EXPECT_EQ(check->isChecked(), c.ticked) << label;
+    EXPECT_EQ(box->isEnabled(), c.ticked) << label;
+    EXPECT_EQ(box->text().toStdString(), c.shown) << label;
+    EXPECT_FALSE(box->accessibleName().isEmpty());
+    if (c.tick) QTest::mouseClick(check, Qt::LeftButton);
+    if (c.typed) Type(box, c.typed);
+    Click(ids::kJpegOk);
+    EXPECT_FALSE(dialog_->isVisible()) << label;
+    EXPECT_EQ(parameters_.MaxBytes, c.savedBytes) << label;
+    EXPECT_EQ(LoadJpegSettings(path_)->MaxBytes, c.savedBytes) << label;
+  }
+}
+
+// A ticked limit without a size is neither stored nor taken for no limit: the box is to be mended.
+TEST_F(JpegSettingsDialogTest, OkWaitsForASizeWhenTheLimitIsTicked) {
+  Open();
+  QLineEdit* box = Get<QLineEdit>(ids::kJpegSizeLimitBox);
+  QTest::mouseClick(Get<QCheckBox>(ids::kJpegSizeLimitCheck), Qt::LeftButton);
+  for (const char* bad : {"", "abc", "0", "-5"}) {
+    Type(box, "");
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, bad);
+    Click(ids::kJpegOk);
+    EXPECT_TRUE(dialog_->isVisible()) << bad;
+    EXPECT_TRUE(box->hasFocus()) << bad;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  Type(box, "80");
+  Click(ids::kJpegOk);
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(parameters_.MaxBytes, 80000);
+}
+
 // Escape does not close the dialog; the close box does, as Cancel: nothing is stored.
 TEST_F(JpegSettingsDialogTest, EscapeDoesNotCloseAndTheCloseBoxCancels) {
   dialog_ = std::make_unique<JpegSettingsDialog>(path_, parameters_);

@@ -299,6 +299,8 @@ TEST(JpegSettingsFileTest, LoadNeedsCompressAndTakesResetValuesForTheRest) {
        JpegParameters{80, 30, true}},
       {"values outside 0..100 held to the range", "[JPEG]\nCompress=150\nEnableProgress=0\nSmooth=-4\n",
        JpegParameters{100, 0, false}},
+      {"a size limit", "[JPEG]\nCompress=90\nMaxBytes=200000\n", JpegParameters{90, 0, true, 200000}},
+      {"a negative size limit is none", "[JPEG]\nCompress=90\nMaxBytes=-5\n", JpegParameters{90, 0, true, 0}},
   };
   for (const JpegCase& c : cases) {
     TempDir dir;
@@ -316,9 +318,9 @@ TEST(JpegSettingsFileTest, JpegAndSettingsSectionsKeepEachOther) {
   ASSERT_TRUE(SaveSettings(path, settings));
   const std::string settingsOnly = ReadText(path);
 
-  const JpegParameters parameters{60, 20, false};
+  const JpegParameters parameters{60, 20, false, 150000};
   ASSERT_TRUE(SaveJpegSettings(path, parameters));
-  EXPECT_EQ(ReadText(path), settingsOnly + "\n[JPEG]\nCompress=60\nEnableProgress=0\nSmooth=20\n");
+  EXPECT_EQ(ReadText(path), settingsOnly + "\n[JPEG]\nCompress=60\nEnableProgress=0\nSmooth=20\nMaxBytes=150000\n");
 
   ASSERT_TRUE(SaveSettings(path, ConversionSettings{}));
   EXPECT_EQ(LoadJpegSettings(path), parameters);

@@ -704,5 +704,64 @@ TEST(JpegWriterErrors, EmptyImageIsRefused) {
   EXPECT_THROW(EncodeJpeg(Magick::Image(), kDefaults), std::runtime_error);
 }
 
+// ---------------------------------------------------------------------------------------------
+// A size limit.
+
+JpegParameters Limited(int quality, std::size_t maxBytes) {
+  JpegParameters parameters{quality, 0, true};
+  parameters.MaxBytes = static_cast<int>(maxBytes);
+  return parameters;
+}
+
+std::size_t SizeAt(const Magick::Image& image, int quality) { return EncodeJpeg(image, {quality, 0, true}).size(); }
+
+TEST(JpegWriterSizeLimit, TheHighestQualityWhoseFileFitsIsWritten) {
+  struct LimitCase {
+    const char* name;
+    std::function<Magick::Image()> picture;
+    int quality;
+    std::function<std::size_t(const Magick::Image&)> limit;
+  };
+  const auto colour = [] { return DetailedColour(); };
+  const auto cmyk = [] { return WithColourSpace(DetailedColour(), Magick::CMYKColorspace); };
+  const LimitCase cases[] = {
+      {"a little below the set quality's size", colour, 75, [](auto& i) { return SizeAt(i, 75) - 1; }},
+      {"half of it", colour, 75, [](auto& i) { return SizeAt(i, 75) / 2; }},
+      {"just what a low quality takes", colour, 75, [](auto& i) { return SizeAt(i, 12); }},
+      {"across the change of chroma sampling", colour, 97, [](auto& i) { return SizeAt(i, 89) + 1; }},
+      {"inverted CMYK samples", cmyk, 80, [](auto& i) { return SizeAt(i, 40); }},
+      {"a grey picture", GreyRamp, 90, [](auto& i) { return SizeAt(i, 30); }},
+  };
+  for (const LimitCase& c : cases) {
+    const Magick::Image image = c.picture();
+    const std::size_t limit = c.limit(image);
+    const FittedJpeg fitted = EncodeJpegWithin(image, Limited(c.quality, limit));
+    EXPECT_FALSE(fitted.overLimit) << c.name;
+    EXPECT_LT(fitted.quality, c.quality) << c.name;
+    EXPECT_LE(fitted.bytes.size(), limit) << c.name;
+    EXPECT_EQ(fitted.bytes, EncodeJpeg(image, {fitted.quality, 0, true})) << c.name << ": the file of that quality";
+    EXPECT_GT(SizeAt(image, fitted.quality + 1), limit) << c.name << ": the next quality up does not fit";
+  }
+}
+
+TEST(JpegWriterSizeLimit, AFileThatFitsOrNoLimitIsTheSetQualitysFile) {
+  const Magick::Image image = DetailedColour();
+  const std::string unlimited = EncodeJpeg(image, {75, 0, true});
+  for (const std::size_t limit : {std::size_t{0}, unlimited.size(), unlimited.size() * 10}) {
+    const FittedJpeg fitted = EncodeJpegWithin(image, Limited(75, limit));
+    EXPECT_EQ(fitted.bytes, unlimited) << limit;
+    EXPECT_EQ(fitted.quality, 75) << limit;
+    EXPECT_FALSE(fitted.overLimit) << limit;
+  }
+}
+
+TEST(JpegWriterSizeLimit, BeyondReachTheLowestQualitysFileIsWrittenAndSaidToBeOver) {
+  const Magick::Image image = DetailedColour();
+  const FittedJpeg fitted = EncodeJpegWithin(image, Limited(75, SizeAt(image, 1) - 1));
+  EXPECT_TRUE(fitted.overLimit);
+  EXPECT_EQ(fitted.quality, 1);
+  EXPECT_EQ(fitted.bytes, EncodeJpeg(image, {1, 0, true}));
+}
+
 }  // namespace
 }  // namespace kolvane

@@ -143,6 +143,7 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
        [](ConversionSettings& s) { s.FileNames = {"new_", NameIndexFile, "-web", s.FileNames.Folder, false}; }, {}},
       {"index padded to three digits, folders kept",
        [](ConversionSettings& s) { s.FileNames = {"", NameIndexFile, "", s.FileNames.Folder, false, true, 3}; }, {}},
+      {"a size limit that lowers the quality", [](ConversionSettings&) {}, {75, 0, true, 6000}},
       {"no output folder: the browsed one",
        [](ConversionSettings& s) { s.FileNames = {"", NameFileIndex, "_copy", "", false}; }, {}},
   };
@@ -172,6 +173,8 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
       ASSERT_TRUE(bytes);
       EXPECT_EQ(bytes->status, ConvertedJpeg::Status::Ready) << bytes->reason;
       EXPECT_EQ(bytes->bytes, fs::file_size(written));
+      if (c.jpeg.MaxBytes > 0)
+        EXPECT_TRUE(bytes->bytes <= std::uint64_t(c.jpeg.MaxBytes) || !bytes->overSizeLimit.empty()) << bytes->bytes;
       fs::remove(written);  // the browsed folder's case writes beside the inputs
     }
   }

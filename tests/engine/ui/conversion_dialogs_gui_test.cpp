@@ -146,7 +146,8 @@ class UserAtDialogs : public ConversionDialogs {
 class ChangeableSettings : public SettingsSource {
  public:
   ConversionSettings settings;
-  SettingsInUse SettingsNow() const override { return {settings, {}}; }
+  JpegParameters jpeg;
+  SettingsInUse SettingsNow() const override { return {settings, jpeg}; }
 };
 
 // Images 1.png .. n.png in a folder of their own, converted into another through the dialogs.
@@ -459,6 +460,33 @@ TEST(ConversionDialogs, ARunThatConvertedADamagedFileEndsWithItsName) {
   EXPECT_EQ(rows[0].happened, "Converted, the file is damaged");
   EXPECT_EQ(rows[0].reason, "Premature end of JPEG file");
   EXPECT_EQ(summary->Counts()->text().toStdString(), "Converted: 2    Damaged: 1");
+}
+
+// A file that does not fit the size limit even at the lowest quality is written as small as it can
+// be, and the run ends with it listed, with how far over it is.
+TEST(ConversionDialogs, ARunWithAFileOverTheSizeLimitEndsWithItsName) {
+  ConversionScene scene(2);
+  // The limit counts the whole file: a long comment, carried over, keeps the second one over it.
+  Magick::Image commented = MakeGradientImage(16, 12);
+  commented.comment(std::string(3000, 'c'));
+  WriteImage(commented, scene.Input(2));
+  constexpr int kLimit = 2000;
+  scene.settings.jpeg.MaxBytes = kLimit;
+  {
+    UserAtDialogs dialogs(&scene.mainWindow, scene.ShowFolder());
+    EXPECT_TRUE(scene.Run(dialogs));
+  }
+  EXPECT_EQ(scene.Outputs(2), (std::vector<std::string>{"new", "new"}));
+  EXPECT_LE(fs::file_size(scene.Output(1)), std::uintmax_t{kLimit});
+  const std::unique_ptr<RunSummaryDialog> summary = TakeRunSummary();
+  ASSERT_NE(summary, nullptr);
+  const std::vector<SummaryRow> rows = RowsOf(*summary);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].file, scene.Input(2).string());
+  EXPECT_EQ(rows[0].happened, "Converted, over the size limit");
+  EXPECT_EQ(rows[0].reason, QString("%1 bytes at the lowest quality, over the limit of 2000 bytes")
+                                .arg(fs::file_size(scene.Output(2))));
+  EXPECT_EQ(summary->Counts()->text().toStdString(), "Converted: 2    Over the size limit: 1");
 }
 
 // Each file left out is listed with what happened and why; a run that converted every file says
