@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/pipeline/colour_name.h"
 #include "settings/conversion_settings.h"
+#include "settings/jpeg_parameters.h"
 
 #ifndef KOLVANE_VERSION
 #define KOLVANE_VERSION "0.1.0"
@@ -49,17 +51,26 @@ constexpr std::array kOptions = {
     OptionDeclaration{OptionId::Version, '\0', "version", false},
 };
 
+// A value a short form takes by name, and the number it stands for.
+struct NamedChoice {
+  std::string_view name;
+  int value;
+};
+
 // A short form is a synonym for the settings it lists, which are then checked against their
 // fields' ranges like --set. In a setting, "{W}" and "{H}" stand for the numbers of a WxH value,
-// "{N}" for a single number and "{A}" for the crop choice that --anchor gives.
+// "{N}" for a single number, "{C}" for the number of a named choice, "{R}", "{G}" and "{B}" for
+// the bytes of a COLOUR, and "{A}" for the crop choice that --anchor gives.
 struct ShortForm {
   std::string_view name;
-  std::string_view valueName;  // "WxH", "N", or kNoValue for a switch
+  std::string_view valueName;  // "WxH", "N", "COLOUR", the choices, or kNoValue for a switch
   std::string_view help;
   std::span<const std::string_view> sets;
+  std::span<const NamedChoice> choices = {};  // the names the value may be, when it is a choice
 };
 
 constexpr std::string_view kWidthHeight = "WxH";
+constexpr std::string_view kColour = "COLOUR";
 constexpr std::string_view kNoValue = "";
 constexpr std::string_view kAnchorPlaceholder = "{A}";
 
@@ -79,6 +90,12 @@ constexpr std::string_view kStretchSets[] = {
 constexpr std::string_view kQualitySets[] = {"JPEG.Compress={N}"};
 constexpr std::string_view kUprightSets[] = {"Rotate.Upright=1"};
 constexpr std::string_view kNoUprightSets[] = {"Rotate.Upright=0"};
+constexpr std::string_view kSharpenSets[] = {"Resize.Sharpen=1"};
+constexpr std::string_view kBackgroundSets[] = {"Background.ColorR={R}", "Background.ColorG={G}",
+                                                "Background.ColorB={B}"};
+constexpr std::string_view kMetadataSets[] = {"JPEG.Metadata={C}"};
+constexpr NamedChoice kMetadataChoices[] = {
+    {"all", MetadataAll}, {"no-location", MetadataNoLocation}, {"none", MetadataNone}};
 
 constexpr std::array kShortForms = {
     ShortForm{"size", kWidthHeight, "fit into W x H keeping the aspect ratio, never enlarged.", kSizeSets},
@@ -92,6 +109,16 @@ constexpr std::array kShortForms = {
               "before every step; the output's EXIF then says upright (the default).",
               kUprightSets},
     ShortForm{"no-upright", kNoValue, "keep the stored pixels and their orientation tag.", kNoUprightSets},
+    ShortForm{"sharpen", kNoValue, "sharpen lightly once the picture has its size (an unsharp mask, as for a screen).",
+              kSharpenSets},
+    ShortForm{"background", kColour,
+              "the colour transparent pixels are laid over (default white): white, black, another colour name "
+              "or #RRGGBB.",
+              kBackgroundSets},
+    ShortForm{"metadata", "all|no-location|none",
+              "what the output keeps of the input's metadata: all (the default); all but where it was taken "
+              "(GPS, place names); or none but the colour profile.",
+              kMetadataSets, kMetadataChoices},
 };
 
 struct AnchorName {
@@ -192,6 +219,16 @@ bool ParseOverwrite(std::string_view text, std::optional<OverwritePolicy>& polic
     return false;
   }
   return true;
+}
+
+// "a, b or c".
+std::string ChoiceList(std::span<const NamedChoice> choices) {
+  std::string list;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) list += i + 1 == choices.size() ? " or " : ", ";
+    list += choices[i].name;
+  }
+  return list;
 }
 
 class Parser {
@@ -304,18 +341,34 @@ class Parser {
       Refuse("--" + std::string(form.name) + " takes " + std::string(form.valueName) + ", not \"" + std::string(value) + "\"");
       return;
     }
-    std::vector<std::pair<std::string_view, std::string_view>> fills;
+    const std::string optionName = "--" + std::string(form.name);
+    std::vector<std::pair<std::string_view, std::string>> fills;
     if (form.valueName == kWidthHeight) {
       const std::size_t x = value.find_first_of("xX");
       if (x == std::string_view::npos || x == 0 || x + 1 == value.size()) {
-        Refuse("--" + std::string(form.name) + " takes WxH, like 800x600, not \"" + std::string(value) + "\"");
+        Refuse(optionName + " takes WxH, like 800x600, not \"" + std::string(value) + "\"");
         return;
       }
-      fills = {{"{W}", value.substr(0, x)}, {"{H}", value.substr(x + 1)}};
+      fills = {{"{W}", std::string(value.substr(0, x))}, {"{H}", std::string(value.substr(x + 1))}};
+    } else if (form.valueName == kColour) {
+      const std::optional<ColorRef> colour = ColourFromName(value);
+      if (!colour) {
+        Refuse(optionName + " takes white, black, another colour name or #RRGGBB, not \"" + std::string(value) + "\"");
+        return;
+      }
+      fills = {{"{R}", std::to_string(RedOf(*colour))},
+               {"{G}", std::to_string(GreenOf(*colour))},
+               {"{B}", std::to_string(BlueOf(*colour))}};
+    } else if (!form.choices.empty()) {
+      const auto chosen = std::ranges::find(form.choices, value, &NamedChoice::name);
+      if (chosen == form.choices.end()) {
+        Refuse(optionName + " takes " + ChoiceList(form.choices) + ", not \"" + std::string(value) + "\"");
+        return;
+      }
+      fills = {{"{C}", std::to_string(chosen->value)}};
     } else if (form.valueName != kNoValue) {
-      fills = {{"{N}", value}};
+      fills = {{"{N}", std::string(value)}};
     }
-    const std::string optionName = "--" + std::string(form.name);
     for (std::string_view set : form.sets) {
       std::string text(set);
       for (const auto& [placeholder, filling] : fills) ReplaceAll(text, placeholder, filling);

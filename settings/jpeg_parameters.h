@@ -2,11 +2,16 @@
 
 namespace kolvane {
 
+// What a written file keeps of the input's metadata (its comment, EXIF, XMP, IPTC and other
+// markers): everything, everything but where the picture was taken, or only the colour profile.
+enum MetadataIndex { MetadataAll = 0, MetadataNoLocation = 1, MetadataNone = 2 };
+
 // The JPEG encoder's parameters, one value per process.
 struct JpegParameters {
   int Compress = 75;  // quality 0..100; 0 is encoded as libjpeg's minimum 1
   int Smooth = 0;     // libjpeg smoothing factor 0..100
   bool OptimizeHuffman = true;
+  int Metadata = MetadataAll;  // a MetadataIndex; any other number keeps everything
 
   bool operator==(const JpegParameters&) const = default;
 };
