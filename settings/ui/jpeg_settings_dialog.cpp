@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -66,6 +68,7 @@ JpegSettingsDialog::JpegSettingsDialog(std::filesystem::path settingsPath, JpegP
   qualityBox_ = controls_.Get<QLineEdit>(ids::kJpegQualityBox);
   smoothingBox_ = controls_.Get<QLineEdit>(ids::kJpegSmoothingBox);
   huffmanCheck_ = controls_.Get<QCheckBox>(ids::kJpegOptimizeHuffman);
+  metadataList_ = controls_.Get<QComboBox>(ids::kJpegMetadataList);
   CentreWindow(this, owner);
   SetUpControls();
   ConnectControls();
@@ -90,6 +93,18 @@ void JpegSettingsDialog::SetUpControls() {
   qualitySlider_->setValue(kQualityAtOpening);
   MakeSpinBox(qualityBox_, quality);
   MakeSpinBox(smoothingBox_, DeclaredField("Smooth"));
+  SetUpMetadataList();
+}
+
+// The entries in the order of MetadataIndex.
+void JpegSettingsDialog::SetUpMetadataList() {
+  controls_.Get<QLabel>(ids::kJpegMetadataLabel)->setText(tr("&Metadata"));
+  metadataList_->addItems({tr("Keep all"), tr("Keep all but the location (GPS, place names)"),
+                           tr("Keep only the colour profile")});
+  Q_ASSERT(metadataList_->count() == DeclaredField("Metadata").maximum + 1);
+  metadataList_->setAccessibleName(tr("Metadata"));
+  metadataList_->setToolTip(tr("What the written files keep of the EXIF, XMP and IPTC data, the comment and the "
+                               "colour profile of the pictures they are made from"));
 }
 
 void JpegSettingsDialog::ConnectControls() {
@@ -129,6 +144,8 @@ void JpegSettingsDialog::ShowValues(const JpegParameters& values) {
   qualityBox_->setText(UnsignedText(values.Compress));
   huffmanCheck_->setChecked(values.OptimizeHuffman);
   smoothingBox_->setText(UnsignedText(values.Smooth));
+  // An index from a file outside the list selects nothing, and keeps everything.
+  metadataList_->setCurrentIndex(values.Metadata >= 0 && values.Metadata < metadataList_->count() ? values.Metadata : -1);
 }
 
 JpegParameters JpegSettingsDialog::ControlValues() const {
@@ -136,6 +153,7 @@ JpegParameters JpegSettingsDialog::ControlValues() const {
   values.Compress = SignedBoxValue(qualityBox_);
   values.Smooth = SignedBoxValue(smoothingBox_);
   values.OptimizeHuffman = huffmanCheck_->isChecked();
+  values.Metadata = metadataList_->currentIndex();
   return values;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The modal "JPEG Conversion " dialog (template 236): the quality (slider and box in step), the
-// smoothing factor and the Huffman optimisation. "&Ok" stores the values in the settings file's
+// smoothing factor, the Huffman optimisation and what the files keep of the input's metadata. "&Ok" stores the values in the settings file's
 // "JPEG" section and makes them the parameters in effect; "&Cancel" closes without change; Escape
 // and the close box do nothing.
 
@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QCloseEvent;
+class QComboBox;
 class QLineEdit;
 class QSlider;
 
@@ -47,6 +48,7 @@ class JpegSettingsDialog : public QDialog {
 
  private:
   void SetUpControls();
+  void SetUpMetadataList();
   void ConnectControls();
   void ShowSliderInBox();
   void ShowBoxOnSlider();
@@ -61,6 +63,7 @@ class JpegSettingsDialog : public QDialog {
   QLineEdit* qualityBox_ = nullptr;
   QLineEdit* smoothingBox_ = nullptr;
   QCheckBox* huffmanCheck_ = nullptr;
+  QComboBox* metadataList_ = nullptr;
   bool syncing_ = false;  // set while the slider and the quality box are brought in step
   bool centred_ = false;  // on the first show
 };
