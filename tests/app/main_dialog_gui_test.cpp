@@ -280,6 +280,7 @@ TEST_F(MainDialogTest, AChangeRedrawsThePreviewFromTheStageItAffects) {
       {"resize width typed", [&] { Type(*w, ids::kWidthBox, "120"); }},
       {"border width typed", [&] { Type(*w, ids::kBorderWidthBox, "9"); }},
       {"3-D border ticked", [&] { Click(*w, ids::kThreeDCheck); }},
+      {"sharpen ticked", [&] { Click(*w, ids::kSharpenCheck); }},
       {"rotation chosen", [&] { QTest::keyClick(w->Control(ids::kRotateList), Qt::Key_Down); }},
       {"hue typed", [&] { Type(*w, ids::kHueBox, "-60"); }},
   };
@@ -295,6 +296,27 @@ TEST_F(MainDialogTest, AChangeRedrawsThePreviewFromTheStageItAffects) {
     ASSERT_EQ(redrawn.size(), reloaded.size()) << c.change;
     EXPECT_LT(MeanDifference(redrawn, reloaded), 0.5) << c.change;
   }
+}
+
+// What the written file shows where the picture is transparent: white, or the colour chosen.
+TEST_F(MainDialogTest, ATransparentPictureIsPreviewedOverTheChosenBackground) {
+  const fs::path logo = dir / "transparent-logo.png";
+  Magick::Image transparent(Magick::Geometry(40, 30), Magick::Color("transparent"));
+  transparent.write(logo.string());
+  auto w = Open();
+  w->show();
+  EXPECT_FALSE(w->Control(ids::kBackgroundButton)->accessibleName().isEmpty());
+  w->OnFileFocused(logo.string());
+  ASSERT_TRUE(PreviewSettled(*w));
+  const QImage white = Shown(*w);
+  EXPECT_EQ(white.pixelColor(white.width() / 2, white.height() / 2), QColor(Qt::white));
+
+  prompts.colour = MakeColorRef(255, 0, 0);
+  Click(*w, ids::kBackgroundButton);
+  ASSERT_TRUE(PreviewSettled(*w));
+  const QImage red = Shown(*w);
+  EXPECT_EQ(red.pixelColor(red.width() / 2, red.height() / 2), QColor(Qt::red));
+  EXPECT_EQ(w->CurrentSettings().Background, MakeColorRef(255, 0, 0));
 }
 
 TEST_F(MainDialogTest, TheUprightBoxTurnsTheFocusedPhotoOrShowsItAsStored) {
@@ -341,6 +363,9 @@ TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   Get<QComboBox>(*w, ids::kNameList)->setCurrentIndex(1);
   Get<QComboBox>(*w, ids::kRotateList)->setCurrentIndex(3);
   Click(*w, ids::kUprightCheck);
+  Click(*w, ids::kSharpenCheck);
+  prompts.colour = MakeColorRef(40, 50, 60);
+  Click(*w, ids::kBackgroundButton);
   prompts.colour = MakeColorRef(10, 20, 30);
   Click(*w, ids::kBorderCheck);
   Click(*w, ids::kColourButton);
@@ -354,6 +379,8 @@ TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   EXPECT_TRUE(fs::exists(*prompts.file));
   EXPECT_EQ(w->CurrentSettings(), saved);
   EXPECT_EQ(w->CurrentSettings().Border.Color, MakeColorRef(10, 20, 30));
+  EXPECT_EQ(w->CurrentSettings().Background, MakeColorRef(40, 50, 60));
+  EXPECT_TRUE(w->CurrentSettings().Resize.Sharpen);
 }
 
 TEST_F(MainDialogTest, ResetKeepsTheFolderExploreFilesAndJpegParameters) {
