@@ -280,7 +280,6 @@ TEST_F(MainDialogTest, AChangeRedrawsThePreviewFromTheStageItAffects) {
       {"resize width typed", [&] { Type(*w, ids::kWidthBox, "120"); }},
       {"border width typed", [&] { Type(*w, ids::kBorderWidthBox, "9"); }},
       {"3-D border ticked", [&] { Click(*w, ids::kThreeDCheck); }},
-      {"sharpen ticked", [&] { Click(*w, ids::kSharpenCheck); }},
       {"rotation chosen", [&] { QTest::keyClick(w->Control(ids::kRotateList), Qt::Key_Down); }},
       {"hue typed", [&] { Type(*w, ids::kHueBox, "-60"); }},
   };
@@ -317,6 +316,29 @@ TEST_F(MainDialogTest, ATransparentPictureIsPreviewedOverTheChosenBackground) {
   const QImage red = Shown(*w);
   EXPECT_EQ(red.pixelColor(red.width() / 2, red.height() / 2), QColor(Qt::red));
   EXPECT_EQ(w->CurrentSettings().Background, MakeColorRef(255, 0, 0));
+}
+
+TEST_F(MainDialogTest, TheSharpenBoxSharpensThePreviewAsAFreshLoadWould) {
+  const fs::path edge = dir / "dark-and-light-halves.png";
+  Magick::Image halves(Magick::Geometry(400, 100), Magick::Color("rgb(60,60,60)"));
+  halves.fillColor(Magick::Color("rgb(190,190,190)"));
+  halves.draw(Magick::DrawableRectangle(201, 0, 399, 99));
+  halves.write(edge.string());
+  auto w = Open();
+  w->show();
+  EXPECT_FALSE(w->Control(ids::kSharpenCheck)->accessibleName().isEmpty());
+  w->OnFileFocused(edge.string());
+  ASSERT_TRUE(PreviewSettled(*w));
+  const QImage before = Shown(*w);
+
+  Click(*w, ids::kSharpenCheck);
+  ASSERT_TRUE(PreviewSettled(*w));
+  const QImage sharpened = Shown(*w);
+  EXPECT_NE(sharpened, before);
+  w->OnFileFocused(edge.string());
+  ASSERT_TRUE(PreviewSettled(*w));
+  EXPECT_LT(MeanDifference(sharpened, Shown(*w)), 0.5);
+  EXPECT_TRUE(w->CurrentSettings().Resize.Sharpen);
 }
 
 TEST_F(MainDialogTest, TheUprightBoxTurnsTheFocusedPhotoOrShowsItAsStored) {
