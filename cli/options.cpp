@@ -452,7 +452,9 @@ std::string ShortFormsHelp() {
     words.push_back("Sets");
     words.insert(words.end(), form.sets.begin(), form.sets.end());
     std::vector<std::string> choices;  // "{C}" explained: "all=0," ...
-    for (const NamedChoice& choice : form.choices) choices.push_back(std::string(choice.name) + "=" + std::to_string(choice.value));
+    for (const NamedChoice& choice : form.choices) {
+      choices.push_back(std::string(choice.name) + "=" + std::to_string(choice.value));
+    }
     if (!choices.empty()) words.push_back("with {C}:");
     words.insert(words.end(), choices.begin(), choices.end());
     if (form.valueName == kColour) words.insert(words.end(), {"with", "the", "colour's", "bytes,", "0", "to", "255"});

@@ -23,8 +23,10 @@ constexpr std::array<std::uint8_t, 7> kIptcPlaceDatasets = {26, 27, 90, 92, 95, 
 
 // XMP's place properties besides the GPS ones, which are told by their names.
 constexpr std::string_view kXmpPlaceProperties[] = {
-    "photoshop:City",        "photoshop:State",           "photoshop:Country",          "Iptc4xmpCore:Location",
-    "Iptc4xmpCore:CountryCode", "Iptc4xmpExt:LocationCreated", "Iptc4xmpExt:LocationShown",
+    "photoshop:City",           "photoshop:State",
+    "photoshop:Country",        "Iptc4xmpCore:Location",
+    "Iptc4xmpCore:CountryCode", "Iptc4xmpExt:LocationCreated",
+    "Iptc4xmpExt:LocationShown",
 };
 constexpr std::string_view kGpsPrefix = "gps";
 constexpr std::string_view kResourceSignature = "8BIM";

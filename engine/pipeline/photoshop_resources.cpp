@@ -57,7 +57,8 @@ std::optional<std::string> EditedResources(std::string_view resources, const Res
     if (size > rest.size() - dataAt) return std::nullopt;
     const auto id = static_cast<std::uint16_t>(BigEndian(rest.substr(kSignatureBytes, kIdBytes)));
     if (const std::optional<std::string> data = edit(id, rest.substr(dataAt, size))) {
-      edited.append(rest.substr(0, sizeAt)).append(BigEndianBytes(static_cast<std::uint32_t>(data->size()), kSizeBytes));
+      edited.append(rest.substr(0, sizeAt));
+      edited.append(BigEndianBytes(static_cast<std::uint32_t>(data->size()), kSizeBytes));
       edited.append(*data).append(data->size() % 2, '\0');
     }
     at += std::min(rest.size(), dataAt + Padded(size));
@@ -83,7 +84,8 @@ std::optional<std::string> IptcWithoutDatasets(std::string_view iptc, std::span<
     const std::size_t recordBytes = dataAt + static_cast<std::size_t>(length);
     const auto record = static_cast<std::uint8_t>(rest[1]);
     const auto dataset = static_cast<std::uint8_t>(rest[2]);
-    const bool dropped = record == kApplicationRecord && std::find(datasets.begin(), datasets.end(), dataset) != datasets.end();
+    const bool dropped =
+        record == kApplicationRecord && std::find(datasets.begin(), datasets.end(), dataset) != datasets.end();
     if (!dropped) kept.append(rest.substr(0, recordBytes));
     at += recordBytes;
   }

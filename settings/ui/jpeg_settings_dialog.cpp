@@ -145,7 +145,8 @@ void JpegSettingsDialog::ShowValues(const JpegParameters& values) {
   huffmanCheck_->setChecked(values.OptimizeHuffman);
   smoothingBox_->setText(UnsignedText(values.Smooth));
   // An index from a file outside the list selects nothing, and keeps everything.
-  metadataList_->setCurrentIndex(values.Metadata >= 0 && values.Metadata < metadataList_->count() ? values.Metadata : -1);
+  const bool listed = values.Metadata >= 0 && values.Metadata < metadataList_->count();
+  metadataList_->setCurrentIndex(listed ? values.Metadata : -1);
 }
 
 JpegParameters JpegSettingsDialog::ControlValues() const {

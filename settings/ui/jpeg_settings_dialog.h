@@ -1,8 +1,8 @@
 #pragma once
 // The modal "JPEG Conversion " dialog (template 236): the quality (slider and box in step), the
-// smoothing factor, the Huffman optimisation and what the files keep of the input's metadata. "&Ok" stores the values in the settings file's
-// "JPEG" section and makes them the parameters in effect; "&Cancel" closes without change; Escape
-// and the close box do nothing.
+// smoothing factor, the Huffman optimisation and what the files keep of the input's metadata.
+// "&Ok" stores the values in the settings file's "JPEG" section and makes them the parameters in
+// effect; "&Cancel" closes without change; Escape and the close box do nothing.
 
 #include <QDialog>
 
