@@ -67,9 +67,9 @@ inline constexpr int kLoadButton = 1059;
 inline constexpr int kJpegSettingsButton = 1060;
 inline constexpr int kExploreFilesCheck = 1074;
 inline constexpr int kUprightCheck = 1075;
-inline constexpr int kBackgroundLabel = 1092;
-inline constexpr int kBackgroundButton = 1093;
-inline constexpr int kSharpenCheck = 1094;
+inline constexpr int kBackgroundLabel = 1102;
+inline constexpr int kBackgroundButton = 1103;
+inline constexpr int kSharpenCheck = 1104;
 inline constexpr int kExitButton = kCancel;
 
 // Convert menu (206).
@@ -113,7 +113,7 @@ inline constexpr int kJpegQualityBox = 1068;
 inline constexpr int kJpegOptimizeHuffman = 1069;
 inline constexpr int kJpegSmoothingBox = 1071;
 inline constexpr int kJpegOk = 1073;
-inline constexpr int kJpegMetadataLabel = 1090;
-inline constexpr int kJpegMetadataList = 1091;
+inline constexpr int kJpegMetadataLabel = 1100;
+inline constexpr int kJpegMetadataList = 1101;
 
 }  // namespace kolvane::ids
