@@ -203,6 +203,8 @@ class ConvertCommand {
 }  // namespace
 
 int RunConvertCommand(int argc, const char* const* argv) {
+  // First: the command line's colour names are the library's.
+  InitializeImageLibrary(argc > 0 ? argv[0] : nullptr);
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.error.empty()) return UsageError(parsed.error);
   if (parsed.options.help) {
@@ -213,7 +215,6 @@ int RunConvertCommand(int argc, const char* const* argv) {
     std::cout << VersionText();
     return kExitSuccess;
   }
-  InitializeImageLibrary(argc > 0 ? argv[0] : nullptr);
   return ConvertCommand(parsed.options).Run();
 }
 

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/pipeline/colour_name.h"
 #include "settings/conversion_settings.h"
+#include "settings/jpeg_parameters.h"
 
 #ifndef KOLVANE_VERSION
 #define KOLVANE_VERSION "0.1.0"
@@ -52,18 +54,27 @@ constexpr std::array kOptions = {
     OptionDeclaration{OptionId::Version, '\0', "version", false},
 };
 
+// A value a short form takes by name, and the number it stands for.
+struct NamedChoice {
+  std::string_view name;
+  int value;
+};
+
 // A short form is a synonym for the settings it lists, which are then checked against their
 // fields' ranges like --set. In a setting, "{W}" and "{H}" stand for the numbers of a WxH value,
-// "{N}" for a single number and "{A}" for the crop choice that --anchor gives.
+// "{N}" for a single number, "{C}" for the number of a named choice, "{R}", "{G}" and "{B}" for
+// the bytes of a COLOUR, and "{A}" for the crop choice that --anchor gives.
 struct ShortForm {
   std::string_view name;
-  std::string_view valueName;  // "WxH", "N", or kNoValue for a switch
+  std::string_view valueName;  // "WxH", "N", "COLOUR", the choices, or kNoValue for a switch
   std::string_view help;
   std::span<const std::string_view> sets;
+  std::span<const NamedChoice> choices = {};  // the names the value may be, when it is a choice
 };
 
 constexpr std::string_view kWidthHeight = "WxH";
 constexpr std::string_view kByteSize = "SIZE";  // bytes, or with k or M after the number
+constexpr std::string_view kColour = "COLOUR";
 constexpr std::string_view kNoValue = "";
 constexpr std::string_view kAnchorPlaceholder = "{A}";
 
@@ -87,6 +98,12 @@ constexpr std::string_view kNoUprightSets[] = {"Rotate.Upright=0"};
 constexpr std::string_view kKeepFoldersSets[] = {"File Names.KeepFolders=1"};
 constexpr std::string_view kIndexDigitsSets[] = {"File Names.IndexDigits={N}"};
 constexpr std::string_view kKeepDateSets[] = {"File Names.KeepDate=1"};
+constexpr std::string_view kSharpenSets[] = {"Resize.Sharpen=1"};
+constexpr std::string_view kBackgroundSets[] = {"Background.ColorR={R}", "Background.ColorG={G}",
+                                                "Background.ColorB={B}"};
+constexpr std::string_view kMetadataSets[] = {"JPEG.Metadata={C}"};
+constexpr NamedChoice kMetadataChoices[] = {
+    {"all", MetadataAll}, {"no-location", MetadataNoLocation}, {"none", MetadataNone}};
 
 constexpr std::array kShortForms = {
     ShortForm{"size", kWidthHeight, "fit into W x H keeping the aspect ratio, never enlarged.", kSizeSets},
@@ -114,6 +131,16 @@ constexpr std::array kShortForms = {
               "pad the running index of the output names with zeros to N digits, 0 to 9 (0: no padding).",
               kIndexDigitsSets},
     ShortForm{"keep-date", kNoValue, "give each output the modification time of its input.", kKeepDateSets},
+    ShortForm{"sharpen", kNoValue, "sharpen lightly once the picture has its size (an unsharp mask, as for a screen).",
+              kSharpenSets},
+    ShortForm{"background", kColour,
+              "the colour transparent pixels are laid over (default white): white, black, another colour name "
+              "or #RRGGBB.",
+              kBackgroundSets},
+    ShortForm{"metadata", "all|no-location|none",
+              "what the output keeps of the input's metadata: all (the default); all but where it was taken "
+              "(GPS, place names); or none but the colour profile.",
+              kMetadataSets, kMetadataChoices},
 };
 
 // "200k", "1.5M", "250000" (a "B" may follow: "200kB"): the number of bytes, fractions of a byte
@@ -235,6 +262,16 @@ bool ParseOverwrite(std::string_view text, std::optional<OverwritePolicy>& polic
   return true;
 }
 
+// "a, b or c".
+std::string ChoiceList(std::span<const NamedChoice> choices) {
+  std::string list;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) list += i + 1 == choices.size() ? " or " : ", ";
+    list += choices[i].name;
+  }
+  return list;
+}
+
 class Parser {
  public:
   Parser(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
@@ -345,28 +382,41 @@ class Parser {
       Refuse("--" + std::string(form.name) + " takes " + std::string(form.valueName) + ", not \"" + std::string(value) + "\"");
       return;
     }
-    std::string bytesText;  // a SIZE value as its number of bytes
-    std::vector<std::pair<std::string_view, std::string_view>> fills;
+    const std::string optionName = "--" + std::string(form.name);
+    std::vector<std::pair<std::string_view, std::string>> fills;
     if (form.valueName == kWidthHeight) {
       const std::size_t x = value.find_first_of("xX");
       if (x == std::string_view::npos || x == 0 || x + 1 == value.size()) {
-        Refuse("--" + std::string(form.name) + " takes WxH, like 800x600, not \"" + std::string(value) + "\"");
+        Refuse(optionName + " takes WxH, like 800x600, not \"" + std::string(value) + "\"");
         return;
       }
-      fills = {{"{W}", value.substr(0, x)}, {"{H}", value.substr(x + 1)}};
+      fills = {{"{W}", std::string(value.substr(0, x))}, {"{H}", std::string(value.substr(x + 1))}};
     } else if (form.valueName == kByteSize) {
       const std::optional<std::uint64_t> bytes = ParseByteSize(value);
       if (!bytes) {
-        Refuse("--" + std::string(form.name) + " takes a size in bytes, like 250000, 200k or 1.5M, not \"" +
-               std::string(value) + "\"");
+        Refuse(optionName + " takes a size in bytes, like 250000, 200k or 1.5M, not \"" + std::string(value) + "\"");
         return;
       }
-      bytesText = std::to_string(*bytes);
-      fills = {{"{N}", bytesText}};
+      fills = {{"{N}", std::to_string(*bytes)}};
+    } else if (form.valueName == kColour) {
+      const std::optional<ColorRef> colour = ColourFromName(value);
+      if (!colour) {
+        Refuse(optionName + " takes white, black, another colour name or #RRGGBB, not \"" + std::string(value) + "\"");
+        return;
+      }
+      fills = {{"{R}", std::to_string(RedOf(*colour))},
+               {"{G}", std::to_string(GreenOf(*colour))},
+               {"{B}", std::to_string(BlueOf(*colour))}};
+    } else if (!form.choices.empty()) {
+      const auto chosen = std::ranges::find(form.choices, value, &NamedChoice::name);
+      if (chosen == form.choices.end()) {
+        Refuse(optionName + " takes " + ChoiceList(form.choices) + ", not \"" + std::string(value) + "\"");
+        return;
+      }
+      fills = {{"{C}", std::to_string(chosen->value)}};
     } else if (form.valueName != kNoValue) {
-      fills = {{"{N}", value}};
+      fills = {{"{N}", std::string(value)}};
     }
-    const std::string optionName = "--" + std::string(form.name);
     for (std::string_view set : form.sets) {
       std::string text(set);
       for (const auto& [placeholder, filling] : fills) ReplaceAll(text, placeholder, filling);
@@ -449,6 +499,13 @@ std::string ShortFormsHelp() {
     std::vector<std::string_view> words = Words(form.help);
     words.push_back("Sets");
     words.insert(words.end(), form.sets.begin(), form.sets.end());
+    std::vector<std::string> choices;  // "{C}" explained: "all=0," ...
+    for (const NamedChoice& choice : form.choices) {
+      choices.push_back(std::string(choice.name) + "=" + std::to_string(choice.value));
+    }
+    if (!choices.empty()) words.push_back("with {C}:");
+    words.insert(words.end(), choices.begin(), choices.end());
+    if (form.valueName == kColour) words.insert(words.end(), {"with", "the", "colour's", "bytes,", "0", "to", "255"});
     std::string option = "--" + std::string(form.name);
     if (form.valueName != kNoValue) option += " " + std::string(form.valueName);
     help += HelpEntry(option, words);

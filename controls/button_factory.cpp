@@ -4,7 +4,9 @@
 
 #include <initializer_list>
 #include <span>
+#include <string_view>
 
+#include "controls/drop_down_colour_button.h"
 #include "controls/image_button.h"
 #include "res/resource_ids.h"
 
@@ -31,6 +33,9 @@ constexpr ButtonFlags kCommandButton = IBS_NOMENU | IBS_TEXT | IBS_GRADIENT | IB
 constexpr ButtonFlags kTextButton = IBS_TEXT | IBS_GRADIENT | IBS_ALWAYSHOT;
 constexpr ButtonFlags kViewButton = IBS_NOMENU | IBS_CHECK | IBS_GRADIENT | IBS_ALWAYSHOT;
 static_assert(kCommandButton == 0xF0011 && kTextButton == 0x30010 && kViewButton == 0x30003);
+
+// A template's button of this style shows and chooses a colour.
+constexpr std::string_view kColourStyle = "colour";
 
 enum class PictureKind { None, Resource, Strip };
 
@@ -106,6 +111,7 @@ void NumberConvertCommands(QMenu& menu) {
 }  // namespace
 
 QWidget* MakeImageButton(const ControlTemplate& control, QWidget* parent) {
+  if (control.Has(kColourStyle)) return MakeColourButton(control, parent);
   auto* button = new ImageButton(parent);
   button->setText(QString::fromUtf8(control.text.c_str()));
   button->setAutoDefault(false);

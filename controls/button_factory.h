@@ -11,7 +11,8 @@ namespace kolvane {
 class ImageButton;
 
 // A ButtonFactory (platform/ui/dialog_builder.h): an ImageButton with the template's caption and,
-// for a "defbutton", the default-button style; no flags until the window's set-up gives them.
+// for a "defbutton", the default-button style; no flags until the window's set-up gives them. A
+// button of the style "colour" is a colour button (MakeColourButton) instead.
 QWidget* MakeImageButton(const ControlTemplate& control, QWidget* parent);
 
 // The dialog's image button of that id, or null.

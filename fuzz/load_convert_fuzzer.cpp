@@ -33,7 +33,7 @@ struct Combination {
 
 std::array<Combination, 3> Combinations() {
   std::array<Combination, 3> all{};
-  // Width only, 3-D border, quarter turn, colours shifted.
+  // Width only, 3-D border, quarter turn, colours shifted, a coloured background.
   ConversionSettings& a = all[0].settings;
   a.Resize.EnableResize = true;
   a.Resize.EnableWidth = true;
@@ -42,7 +42,9 @@ std::array<Combination, 3> Combinations() {
   a.Border = {true, 3, MakeColorRef(200, 30, 10), true};
   a.Rotate = Rotate90;
   a.Image = {150, 40, 120};
-  // Crop to fit at the centre, flat border, best quality with smoothing.
+  a.Background = MakeColorRef(0, 128, 255);
+  // Crop to fit at the centre, sharpened, flat border, best quality with smoothing, the metadata
+  // without its location (the edits of EXIF, XMP and IPTC read what the input brought).
   ConversionSettings& b = all[1].settings;
   b.Resize.EnableResize = true;
   b.Resize.EnableWidth = true;
@@ -52,9 +54,11 @@ std::array<Combination, 3> Combinations() {
   b.Resize.DoNothing = false;
   b.Resize.DoCrop = true;
   b.Resize.CropAnchor = AnchorCenter;
+  b.Resize.Sharpen = true;
   b.Border = {true, 2, MakeColorRef(0, 0, 255), false};
-  all[1].jpeg = {100, 50, true};
-  // Stretched to a thin strip, turned the other way, lowest quality without optimised tables.
+  all[1].jpeg = {100, 50, true, 0, MetadataNoLocation};
+  // Stretched to a thin strip, turned the other way, lowest quality without optimised tables, no
+  // metadata but the colour profile.
   ConversionSettings& c = all[2].settings;
   c.Resize.EnableResize = true;
   c.Resize.EnableWidth = true;
@@ -64,7 +68,7 @@ std::array<Combination, 3> Combinations() {
   c.Resize.DoNothing = false;
   c.Resize.DoStretch = true;
   c.Rotate = Rotate270;
-  all[2].jpeg = {0, 0, false};
+  all[2].jpeg = {0, 0, false, 0, MetadataNone};
   return all;
 }
 

@@ -72,6 +72,9 @@ inline constexpr int kIndexDigitsLabel = 1091;
 inline constexpr int kIndexDigitsBox = 1092;
 inline constexpr int kKeepDateCheck = 1093;
 inline constexpr int kOutputFilesGroup = 1094;
+inline constexpr int kBackgroundLabel = 1102;
+inline constexpr int kBackgroundButton = 1103;
+inline constexpr int kSharpenCheck = 1104;
 inline constexpr int kExitButton = kCancel;
 
 // Convert menu (206).
@@ -118,5 +121,7 @@ inline constexpr int kJpegOk = 1073;
 inline constexpr int kJpegSizeLimitCheck = 1080;
 inline constexpr int kJpegSizeLimitBox = 1081;  // kilobytes of 1000 bytes
 inline constexpr int kJpegSizeLimitUnit = 1082;
+inline constexpr int kJpegMetadataLabel = 1100;
+inline constexpr int kJpegMetadataList = 1101;
 
 }  // namespace kolvane::ids

@@ -26,6 +26,8 @@ struct ResizeGroup {
   bool DoCrop = false;
   int CropAnchor = AnchorLeftTop;  // kept while DoCrop is off
   bool DoStretch = false;
+  // A light unsharp mask once the picture has its size: a reduced photo looks soft without it.
+  bool Sharpen = false;
 
   bool operator==(const ResizeGroup&) const = default;
 };
@@ -72,6 +74,9 @@ struct ConversionSettings {
   // A photo stored sideways or mirrored with the orientation its camera recorded is turned upright
   // as it is read, before every step; off, the stored pixels go through and keep their tag.
   bool Upright = true;
+  // Transparent and partly transparent pixels are laid over this colour: JPEG has no transparency,
+  // and the colour a file stores beneath a transparent pixel is no part of its picture.
+  ColorRef Background = MakeColorRef(255, 255, 255);
   FileNamesGroup FileNames;
 
   bool operator==(const ConversionSettings&) const = default;

@@ -2,6 +2,10 @@
 
 namespace kolvane {
 
+// What a written file keeps of the input's metadata (its comment, EXIF, XMP, IPTC and other
+// markers): everything, everything but where the picture was taken, or only the colour profile.
+enum MetadataIndex { MetadataAll = 0, MetadataNoLocation = 1, MetadataNone = 2 };
+
 // The JPEG encoder's parameters, one value per process.
 struct JpegParameters {
   int Compress = 75;  // quality 0..100; 0 is encoded as libjpeg's minimum 1
@@ -9,6 +13,7 @@ struct JpegParameters {
   bool OptimizeHuffman = true;
   // The largest file wanted, in bytes: the quality is lowered until the file fits. 0 = no limit.
   int MaxBytes = 0;
+  int Metadata = MetadataAll;  // a MetadataIndex; any other number keeps everything
 
   bool operator==(const JpegParameters&) const = default;
 };

@@ -26,9 +26,11 @@ constexpr int kIndexDigitsMaximum = 9;
 constexpr int kCropChoiceLast = AnchorRightBottom + 1;
 constexpr int kJpegMaximum = 100;
 constexpr int kMaxBytesMaximum = 1'000'000'000;  // far beyond any JPEG a limit is wanted for
+constexpr int kMetadataLast = MetadataNone;
 
 constexpr std::string_view kResize = kMarkerSection;
 constexpr std::string_view kBorder = "Border";
+constexpr std::string_view kBackground = "Background";
 constexpr std::string_view kImage = "Image";
 constexpr std::string_view kRotate = "Rotate";
 constexpr std::string_view kFileNames = "File Names";
@@ -76,14 +78,14 @@ constexpr ConversionField PercentField(std::string_view key) {
           [](CS& s, int v) { s.Image.*Member = v; }};
 }
 
-// One byte of the border colour; `Shift` places it in the ColorRef.
-template <unsigned Shift>
-constexpr ConversionField ColourByteField(std::string_view key) {
-  return {kBorder, key, FieldKind::ColourByte, 0, kByteMaximum, true,
-          [](const CS& s) { return static_cast<int>((s.Border.Color >> Shift) & 0xFFu); },
+// One byte of a colour reached through `Path`; `Shift` places it in the ColorRef.
+template <unsigned Shift, auto... Path>
+constexpr ConversionField ColourByteField(std::string_view section, std::string_view key) {
+  return {section, key, FieldKind::ColourByte, 0, kByteMaximum, true,
+          [](const CS& s) { return static_cast<int>((MemberOf<Path...>(s) >> Shift) & 0xFFu); },
           [](CS& s, int v) {
-            const ColorRef others = s.Border.Color & ~(ColorRef{0xFFu} << Shift);
-            s.Border.Color = others | ((static_cast<ColorRef>(v) & 0xFFu) << Shift);
+            ColorRef& colour = MemberOf<Path...>(s);
+            colour = (colour & ~(ColorRef{0xFFu} << Shift)) | ((static_cast<ColorRef>(v) & 0xFFu) << Shift);
           }};
 }
 
@@ -113,14 +115,19 @@ constexpr std::array kConversionFields = {
     FlagField<CS, &CS::Resize, &ResizeGroup::DoNothing>(kResize, "DoNothing"),
     CropChoiceField(),
     FlagField<CS, &CS::Resize, &ResizeGroup::DoStretch>(kResize, "DoStretch"),
+    FlagField<CS, &CS::Resize, &ResizeGroup::Sharpen>(kResize, "Sharpen"),
 
     FlagField<CS, &CS::Border, &BorderGroup::EnableBorder>(kBorder, "EnableBorder"),
     NumberField<CS, &CS::Border, &BorderGroup::Width>(kBorder, "Width", FieldKind::Number,
                                                       kBorderMaximum),
-    ColourByteField<kRedShift>("ColorR"),
-    ColourByteField<kGreenShift>("ColorG"),
-    ColourByteField<kBlueShift>("ColorB"),
+    ColourByteField<kRedShift, &CS::Border, &BorderGroup::Color>(kBorder, "ColorR"),
+    ColourByteField<kGreenShift, &CS::Border, &BorderGroup::Color>(kBorder, "ColorG"),
+    ColourByteField<kBlueShift, &CS::Border, &BorderGroup::Color>(kBorder, "ColorB"),
     FlagField<CS, &CS::Border, &BorderGroup::ThreeD>(kBorder, "3d"),
+
+    ColourByteField<kRedShift, &CS::Background>(kBackground, "ColorR"),
+    ColourByteField<kGreenShift, &CS::Background>(kBackground, "ColorG"),
+    ColourByteField<kBlueShift, &CS::Background>(kBackground, "ColorB"),
 
     PercentField<&ImageGroup::Hue>("Hue"),
     PercentField<&ImageGroup::Saturation>("Saturation"),
@@ -149,6 +156,7 @@ constexpr std::array kJpegFields = {
     FlagField<JP, &JP::OptimizeHuffman>(kJpegSection, "EnableProgress"),
     NumberField<JP, &JP::Smooth>(kJpegSection, "Smooth", FieldKind::Number, kJpegMaximum),
     NumberField<JP, &JP::MaxBytes>(kJpegSection, "MaxBytes", FieldKind::Number, kMaxBytesMaximum),
+    NumberField<JP, &JP::Metadata>(kJpegSection, "Metadata", FieldKind::ListIndex, kMetadataLast),
 };
 
 template <class Record>

@@ -249,24 +249,63 @@ std::vector<Range> KeptSpans(const TiffStructure& tiff, const Directory& first) 
   return kept;
 }
 
-void DropThumbnail(TiffStructure& tiff, const Directory& first) {
+// The directories chained after the first (the thumbnail's) and the picture data they point at.
+std::vector<Range> ThumbnailSpans(const TiffStructure& tiff, const Directory& first) {
+  std::vector<Range> spans;
   std::uint64_t next = tiff.Read(first.NextField(), 4);
-  if (next == 0) return;
-  tiff.Write(first.NextField(), 4, 0);
-  std::vector<Range> dropped;
   for (std::size_t chained = 0; next != 0 && chained < kMaxDroppedDirectories; ++chained) {
     const std::optional<Directory> directory = tiff.DirectoryAt(next);
     if (!directory) break;
-    AddSpans(tiff, *directory, dropped);
-    AddPictureData(tiff, *directory, kThumbnailOffsetTag, kThumbnailLengthTag, dropped);
-    AddPictureData(tiff, *directory, kStripOffsetsTag, kStripByteCountsTag, dropped);
+    AddSpans(tiff, *directory, spans);
+    AddPictureData(tiff, *directory, kThumbnailOffsetTag, kThumbnailLengthTag, spans);
+    AddPictureData(tiff, *directory, kStripOffsetsTag, kStripByteCountsTag, spans);
     next = tiff.Read(directory->NextField(), 4);
   }
-  const std::vector<Range> kept = Merged(KeptSpans(tiff, first));
-  for (const Range& range : dropped) {
-    if (!OverlapsAny(kept, range)) tiff.Clear(range);
+  return spans;
+}
+
+// Clears the ranges, but no byte that a range of `kept` also covers.
+void ClearUnlessKept(TiffStructure& tiff, const std::vector<Range>& cleared, const std::vector<Range>& kept) {
+  const std::vector<Range> merged = Merged(kept);
+  for (const Range& range : cleared) {
+    if (!OverlapsAny(merged, range)) tiff.Clear(range);
   }
-  tiff.TrimZerosDownTo(kept.back().end);
+}
+
+void DropThumbnail(TiffStructure& tiff, const Directory& first) {
+  if (tiff.Read(first.NextField(), 4) == 0) return;
+  const std::vector<Range> dropped = ThumbnailSpans(tiff, first);
+  tiff.Write(first.NextField(), 4, 0);
+  const std::vector<Range> kept = KeptSpans(tiff, first);
+  ClearUnlessKept(tiff, dropped, kept);
+  tiff.TrimZerosDownTo(Merged(kept).back().end);
+}
+
+// Takes the entry at `index` out of the directory: the later entries and the next-directory field
+// move up one place, and the place they leave is cleared.
+Directory WithoutEntry(TiffStructure& tiff, const Directory& directory, std::size_t index) {
+  const Directory shorter{directory.offset, directory.entries - 1};
+  for (std::size_t later = index + 1; later < directory.entries; ++later) {
+    tiff.Copy(directory.Entry(later), directory.Entry(later - 1), kEntryBytes);
+  }
+  tiff.Write(shorter.NextField(), kNextFieldBytes, tiff.Read(directory.NextField(), kNextFieldBytes));
+  tiff.Write(shorter.offset, kCountBytes, static_cast<std::uint32_t>(shorter.entries));
+  tiff.Clear({shorter.Span().end, directory.Span().end});
+  return shorter;
+}
+
+// Returns the first directory as it stands afterwards.
+Directory DropLocation(TiffStructure& tiff, const Directory& first) {
+  const std::optional<std::size_t> pointer = tiff.FindEntry(first, kGpsDirectoryTag);
+  if (!pointer) return first;
+  std::vector<Range> dropped;
+  if (const std::optional<Directory> gps = tiff.SubDirectory(first, kGpsDirectoryTag)) AddSpans(tiff, *gps, dropped);
+  const Directory shorter = WithoutEntry(tiff, first, (*pointer - first.Entry(0)) / kEntryBytes);
+  std::vector<Range> kept = KeptSpans(tiff, shorter);
+  const std::vector<Range> thumbnail = ThumbnailSpans(tiff, shorter);
+  kept.insert(kept.end(), thumbnail.begin(), thumbnail.end());
+  ClearUnlessKept(tiff, dropped, kept);
+  return shorter;
 }
 
 // A new first directory at the block's end: the old one's entries with the orientation among them
@@ -316,10 +355,11 @@ std::optional<std::string> EditedExif(std::string_view exif, const ExifEdit& edi
       SetSizeTag(*tiff, *sub, kPixelYDimensionTag, edit.pixelSize->height);
     }
   }
-  if (edit.dropThumbnail) DropThumbnail(*tiff, *first);
+  const Directory kept = edit.dropLocation ? DropLocation(*tiff, *first) : *first;
+  if (edit.dropThumbnail) DropThumbnail(*tiff, kept);
   // Last: it moves the first directory to the end, past anything cut off above.
-  if (edit.orientation && edit.addOrientation && !HasOrientationTag(*tiff, *first)) {
-    AddOrientation(*tiff, *first, *edit.orientation);
+  if (edit.orientation && edit.addOrientation && !HasOrientationTag(*tiff, kept)) {
+    AddOrientation(*tiff, kept, *edit.orientation);
   }
   return std::move(*tiff).Take();
 }

@@ -25,6 +25,9 @@ struct ExifEdit {
   // picture's included, cleared; what ends the block once that is done is cut off. Bytes that the
   // kept directories also use are left as they are.
   bool dropThumbnail = false;
+  // The GPS directory (where the picture was taken) unlinked from the first directory, and its
+  // bytes cleared, as the thumbnail's are. The other directories stay where they are.
+  bool dropLocation = false;
 };
 
 // The block with the edits made, every other byte as it was. Nullopt when it is too broken to

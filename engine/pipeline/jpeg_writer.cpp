@@ -1,6 +1,7 @@
 #include "engine/pipeline/jpeg_writer.h"
 
 #include "engine/decode/colour_management.h"
+#include "engine/pipeline/kept_metadata.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
@@ -239,19 +240,14 @@ void WriteMarker(j_compress_ptr info, int marker, std::initializer_list<std::str
     for (char byte : piece) jpeg_write_m_byte(info, static_cast<unsigned char>(byte));
 }
 
-std::string_view BytesOf(const MagickCore::StringInfo* profile) {
-  return {reinterpret_cast<const char*>(MagickCore::GetStringInfoDatum(profile)),
-          MagickCore::GetStringInfoLength(profile)};
-}
-
 // Data longer than one marker holds goes into several markers of the same kind.
 void WriteInPieces(j_compress_ptr info, int marker, std::string_view bytes) {
   for (; !bytes.empty(); bytes.remove_prefix(std::min(bytes.size(), kMaxMarkerPayload)))
     WriteMarker(info, marker, {bytes.substr(0, kMaxMarkerPayload)});
 }
 
-void WriteComment(j_compress_ptr info, const MagickCore::Image& image) {
-  if (const char* comment = MagickCore::GetImageProperty(&image, "comment")) WriteInPieces(info, JPEG_COM, comment);
+void WriteComment(j_compress_ptr info, const char* comment) {
+  if (comment) WriteInPieces(info, JPEG_COM, comment);
 }
 
 // Like the library's writer, an EXIF block too long for one marker is cut to fit.
@@ -307,17 +303,17 @@ std::optional<int> AppMarkerOf(std::string_view name) {
   return JPEG_APP0 + static_cast<int>(number);
 }
 
-bool NameIs(const char* name, const char* expected) { return strcasecmp(name, expected) == 0; }
+bool NameIs(std::string_view name, std::string_view expected) {
+  return name.size() == expected.size() && strncasecmp(name.data(), expected.data(), name.size()) == 0;
+}
 
 // Profiles in the image's own order; only the first IPTC or 8BIM profile is written, and an ICC
 // profile only when it describes the colour model written (`iccColourSpace`): a CMYK profile in
 // an RGB file makes colour-managed viewers misrender the picture or refuse the profile.
-void WriteProfiles(j_compress_ptr info, const MagickCore::Image& image, std::string_view iccColourSpace) {
+void WriteProfiles(j_compress_ptr info, const std::vector<KeptMetadata::Profile>& profiles,
+                   std::string_view iccColourSpace) {
   bool iptcWritten = false;
-  MagickCore::ResetImageProfileIterator(&image);
-  for (const char* name = MagickCore::GetNextImageProfile(&image); name != nullptr;
-       name = MagickCore::GetNextImageProfile(&image)) {
-    const std::string_view bytes = BytesOf(MagickCore::GetImageProfile(&image, name));
+  for (const auto& [name, bytes] : profiles) {
     if (NameIs(name, "EXIF")) {
       WriteExif(info, bytes);
     } else if (NameIs(name, "ICC")) {
@@ -368,7 +364,7 @@ class Compressor {
 
   // Everything libjpeg may jump out of runs below the setjmp here, in frames that own no object
   // with a destructor.
-  std::string Run(const EncoderSource& source, const JpegParameters& parameters) {
+  std::string Run(const EncoderSource& source, const JpegParameters& parameters, const KeptMetadata& metadata) {
     if (setjmp(error_.jump) != 0) throw std::runtime_error(std::string("JPEG encoder: ") + error_.message);
     jpeg_create_compress(&info_);
     created_ = true;
@@ -376,8 +372,8 @@ class Compressor {
     info_.dest = &destination_.manager;
     Configure(source, parameters);
     jpeg_start_compress(&info_, TRUE);
-    WriteComment(&info_, *source.image.constImage());
-    WriteProfiles(&info_, *source.image.constImage(), source.layout.iccColourSpace);
+    WriteComment(&info_, metadata.Comment());
+    WriteProfiles(&info_, metadata.Profiles(), source.layout.iccColourSpace);
     WriteSamples(source);
     jpeg_finish_compress(&info_);
     return std::move(destination_.bytes);
@@ -513,18 +509,20 @@ FittedJpeg FitWithin(std::size_t limit, Encoded over, const Encode& encode) {
 std::string EncodeJpeg(const Magick::Image& image, const JpegParameters& parameters) {
   CheckDimensions(image);
   const EncoderSource source = ChooseSource(image);
+  const KeptMetadata metadata(*source.image.constImage(), parameters.Metadata);
   Compressor compressor;
-  return compressor.Run(source, parameters);
+  return compressor.Run(source, parameters, metadata);
 }
 
 FittedJpeg EncodeJpegWithin(const Magick::Image& image, const JpegParameters& parameters) {
   CheckDimensions(image);
   EncoderSource source = ChooseSource(image);
+  const KeptMetadata metadata(*source.image.constImage(), parameters.Metadata);
   const auto encode = [&](int quality) {
     JpegParameters at = parameters;
     at.Compress = quality;
     Compressor compressor;
-    return compressor.Run(source, at);
+    return compressor.Run(source, at, metadata);
   };
   const int setQuality = QualityOf(parameters.Compress);
   std::string bytes = encode(setQuality);

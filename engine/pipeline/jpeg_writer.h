@@ -22,7 +22,8 @@ namespace kolvane {
 // unless the image carries sampling factors (its "sampling-factor" option, the "jpeg:sampling-factor"
 // define, or those recorded when it was read from a JPEG file). The JFIF density comes from the
 // image's resolution and units (1:1 aspect ratio without one). The comment and the ICC, EXIF, XMP,
-// IPTC/8BIM and "APPn" profiles are written as the library writes them. Opacity is ignored.
+// IPTC/8BIM and "APPn" profiles that parameters.Metadata keeps (see KeptMetadata) are written as
+// the library writes them. Opacity is ignored.
 //
 // Throws std::runtime_error for an empty image, one wider or taller than 65500 pixels, or any
 // error libjpeg reports (with its message). libjpeg warnings are ignored.

@@ -17,6 +17,14 @@ namespace {
 constexpr int kModulateMin = 0;
 constexpr int kModulateMax = 200;  // the sliders' range
 constexpr double kModulateNeutral = 100.0;
+// The light unsharp mask that photo tools apply to pictures reduced for a screen: a radius of
+// about one pixel of the output (sigma 0.75), so it restores the edges the reduction softened
+// without drawing halos a viewer would see; 70 % of the difference added back; and no change
+// where neighbours differ by less than 2 % of the range, so flat skies and noise stay as they are.
+constexpr double kSharpenRadius = 0.0;  // the library takes the kernel's width from sigma
+constexpr double kSharpenSigma = 0.75;
+constexpr double kSharpenAmount = 0.7;
+constexpr double kSharpenThreshold = 0.02;
 // A preview decoded reduced keeps at least this many picture pixels per preview pixel, so that the
 // filtered preview reduction still does the last step, as it does from a full-size picture.
 constexpr double kPreviewDetail = 2.0;
@@ -81,6 +89,30 @@ CropRect CropAtDecodedScale(const CropRect& crop, const ResizedShape& shape, Siz
 Magick::Color OpaqueColour(ColorRef colour) {
   constexpr double kByteMax = 255.0;
   return Magick::ColorRGB(RedOf(colour) / kByteMax, GreenOf(colour) / kByteMax, BlueOf(colour) / kByteMax);
+}
+
+bool IsGrey(ColorRef colour) { return RedOf(colour) == GreenOf(colour) && GreenOf(colour) == BlueOf(colour); }
+
+// Transparent pixels hold whatever colour their file stored beneath them, which a JPEG would
+// show: every pixel is laid over the background by its opacity instead. Opaque pictures are left
+// as they are, at no cost.
+void LayOverBackground(Magick::Image& image, ColorRef background) {
+  if (!image.matte()) return;
+  // A grey picture's pixels are written as grey: over a coloured background it becomes a colour one.
+  if (image.colorSpace() == Magick::GRAYColorspace && !IsGrey(background)) image.colorSpace(Magick::sRGBColorspace);
+  image.backgroundColor(OpaqueColour(background));
+  image.alphaChannel(Magick::RemoveAlphaChannel);
+}
+
+void Sharpen(Magick::Image& image) {
+  image.unsharpmask(kSharpenRadius, kSharpenSigma, kSharpenAmount, kSharpenThreshold);
+}
+
+// What follows the resize in its stage, as the picture has its size: the background before the
+// sharpening, which would otherwise spread the colour stored beneath transparent pixels.
+void FinishResizedPicture(Magick::Image& image, const ConversionSettings& settings) {
+  LayOverBackground(image, settings.Background);
+  if (settings.Resize.Sharpen) Sharpen(image);
 }
 
 void ApplyBorder(Magick::Image& image, const BorderGroup& border) {
@@ -175,7 +207,10 @@ std::optional<PipelineStage> TransformPipeline::RunPipeline(PipelineStage from, 
   if (from == FromResize) {
     if (!current_) return std::nullopt;
     if (!BuildStage(FromResize, resized_, current_,
-                    [&](Magick::Image& image) { ResizeStep(image, settings, previewBox); })) {
+                    [&](Magick::Image& image) {
+                      ResizeStep(image, settings, previewBox);
+                      FinishResizedPicture(image, settings);
+                    })) {
       return stoppedAt_;
     }
   }

@@ -1,6 +1,8 @@
 #pragma once
-// The transform pipeline: resize (with the preview reduction), border, then rotation and colour,
-// after which the picture's EXIF and XMP are made to describe it (see DescribeWrittenPicture).
+// The transform pipeline: resize (with the preview reduction, then the picture laid over the
+// background where it is transparent, then the sharpening when asked for), border, then rotation
+// and colour, after which the picture's EXIF and XMP are made to describe it (see
+// DescribeWrittenPicture).
 // Each stage keeps its result, so a change of a later setting reruns only the later stages.
 
 #include <Magick++.h>

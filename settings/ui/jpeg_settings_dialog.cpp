@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -93,6 +95,7 @@ JpegSettingsDialog::JpegSettingsDialog(std::filesystem::path settingsPath, JpegP
   huffmanCheck_ = controls_.Get<QCheckBox>(ids::kJpegOptimizeHuffman);
   sizeLimitCheck_ = controls_.Get<QCheckBox>(ids::kJpegSizeLimitCheck);
   sizeLimitBox_ = controls_.Get<QLineEdit>(ids::kJpegSizeLimitBox);
+  metadataList_ = controls_.Get<QComboBox>(ids::kJpegMetadataList);
   CentreWindow(this, owner);
   SetUpControls();
   ConnectControls();
@@ -118,6 +121,18 @@ void JpegSettingsDialog::SetUpControls() {
   MakeSpinBox(qualityBox_, quality);
   MakeSpinBox(smoothingBox_, DeclaredField("Smooth"));
   sizeLimitBox_->setAccessibleName(tr("Largest file size in kilobytes"));
+  SetUpMetadataList();
+}
+
+// The entries in the order of MetadataIndex.
+void JpegSettingsDialog::SetUpMetadataList() {
+  controls_.Get<QLabel>(ids::kJpegMetadataLabel)->setText(tr("&Metadata"));
+  metadataList_->addItems({tr("Keep all"), tr("Keep all but the location (GPS, place names)"),
+                           tr("Keep only the colour profile")});
+  Q_ASSERT(metadataList_->count() == DeclaredField("Metadata").maximum + 1);
+  metadataList_->setAccessibleName(tr("Metadata"));
+  metadataList_->setToolTip(tr("What the written files keep of the EXIF, XMP and IPTC data, the comment and the "
+                               "colour profile of the pictures they are made from"));
 }
 
 void JpegSettingsDialog::ConnectControls() {
@@ -158,6 +173,9 @@ void JpegSettingsDialog::ShowValues(const JpegParameters& values) {
   qualityBox_->setText(UnsignedText(values.Compress));
   huffmanCheck_->setChecked(values.OptimizeHuffman);
   smoothingBox_->setText(UnsignedText(values.Smooth));
+  // An index from a file outside the list selects nothing, and keeps everything.
+  const bool listed = values.Metadata >= 0 && values.Metadata < metadataList_->count();
+  metadataList_->setCurrentIndex(listed ? values.Metadata : -1);
   ShowSizeLimit(values.MaxBytes);
 }
 
@@ -179,6 +197,7 @@ JpegParameters JpegSettingsDialog::ControlValues() const {
   values.Smooth = SignedBoxValue(smoothingBox_);
   values.OptimizeHuffman = huffmanCheck_->isChecked();
   values.MaxBytes = SizeLimitValue().value_or(0);
+  values.Metadata = metadataList_->currentIndex();
   return values;
 }
 

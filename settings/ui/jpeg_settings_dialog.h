@@ -1,8 +1,9 @@
 #pragma once
 // The modal "JPEG Conversion " dialog (template 236): the quality (slider and box in step), the
-// smoothing factor, the Huffman optimisation and the size limit (in kB of 1000 bytes). "&Ok" stores the values in the settings file's
-// "JPEG" section and makes them the parameters in effect; "&Cancel" closes without change; Escape
-// and the close box do nothing.
+// smoothing factor, the Huffman optimisation, what the files keep of the input's metadata and the
+// size limit (in kB of 1000 bytes). "&Ok" stores the values in the settings file's "JPEG" section
+// and makes them the parameters in effect; "&Cancel" closes without change; Escape and the close
+// box do nothing.
 
 #include <QDialog>
 
@@ -14,6 +15,7 @@
 
 class QCheckBox;
 class QCloseEvent;
+class QComboBox;
 class QLineEdit;
 class QSlider;
 
@@ -48,6 +50,7 @@ class JpegSettingsDialog : public QDialog {
 
  private:
   void SetUpControls();
+  void SetUpMetadataList();
   void ConnectControls();
   void ShowSliderInBox();
   void ShowBoxOnSlider();
@@ -67,6 +70,7 @@ class JpegSettingsDialog : public QDialog {
   QCheckBox* huffmanCheck_ = nullptr;
   QCheckBox* sizeLimitCheck_ = nullptr;
   QLineEdit* sizeLimitBox_ = nullptr;
+  QComboBox* metadataList_ = nullptr;
   bool syncing_ = false;  // set while the slider and the quality box are brought in step
   bool centred_ = false;  // on the first show
 };

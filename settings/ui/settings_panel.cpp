@@ -67,6 +67,7 @@ SettingsPanel::SettingsPanel(const BuiltDialog& c, PanelHost& host)
       resize_(Need<QCheckBox>(c, ids::kResizeCheck)),
       width_(Need<QCheckBox>(c, ids::kWidthCheck)),
       height_(Need<QCheckBox>(c, ids::kHeightCheck)),
+      sharpen_(Need<QCheckBox>(c, ids::kSharpenCheck)),
       border_(Need<QCheckBox>(c, ids::kBorderCheck)),
       threeD_(Need<QCheckBox>(c, ids::kThreeDCheck)),
       exploreFiles_(Need<QCheckBox>(c, ids::kExploreFilesCheck)),
@@ -87,8 +88,10 @@ SettingsPanel::SettingsPanel(const BuiltDialog& c, PanelHost& host)
       rotate_(Need<QComboBox>(c, ids::kRotateList)),
       name_(Need<QComboBox>(c, ids::kNameList)),
       colourButton_(Need<QPushButton>(c, ids::kColourButton)),
+      backgroundButton_(Need<QPushButton>(c, ids::kBackgroundButton)),
       borderWidthLabel_(Need<QWidget>(c, ids::kBorderWidthLabel)),
       colourLabel_(Need<QWidget>(c, ids::kColourLabel)),
+      backgroundLabel_(Need<QWidget>(c, ids::kBackgroundLabel)),
       rotateGroup_(Need<QWidget>(c, ids::kRotateGroup)),
       indexDigitsLabel_(Need<QWidget>(c, ids::kIndexDigitsLabel)),
       outputFilesGroup_(Need<QWidget>(c, ids::kOutputFilesGroup)),
@@ -111,6 +114,7 @@ void SettingsPanel::Initialise() {
   for (QRadioButton* radio : {nothing_, crop_, stretch_}) radio->setAutoExclusive(false);
   upright_->setToolTip(tr("Turn photos upright by the orientation their camera recorded (EXIF)"));
   NameOutputControls();
+  SetUpNewerControls();
   CreateSpinBoxes();
   FillLists();
   Connect();
@@ -131,6 +135,17 @@ void SettingsPanel::NameOutputControls() {
   keepDate_->setText(tr("Keep file dates"));
   keepDate_->setAccessibleName(tr("Keep file dates"));
   keepDate_->setToolTip(tr("Give each converted file the modification time of its original"));
+}
+
+// Their texts are the program's own, not the template's.
+void SettingsPanel::SetUpNewerControls() {
+  sharpen_->setText(tr("Sharpen"));
+  sharpen_->setAccessibleName(tr("Sharpen after resizing"));
+  sharpen_->setToolTip(tr("Sharpen lightly once the picture has its size, as photo tools do for a screen: "
+                          "a picture reduced several times over looks soft without it"));
+  if (auto* label = qobject_cast<QLabel*>(backgroundLabel_)) label->setText(tr("Background :"));
+  backgroundButton_->setAccessibleName(tr("Background colour"));
+  backgroundButton_->setToolTip(tr("The colour transparent and partly transparent pixels are laid over"));
 }
 
 void SettingsPanel::CreateSpinBoxes() {
@@ -158,7 +173,9 @@ void SettingsPanel::FillLists() {
 }
 
 void SettingsPanel::Connect() {
-  for (QCheckBox* box : {resize_, width_, height_}) connect(box, &QCheckBox::clicked, this, &SettingsPanel::OnResizeChanged);
+  for (QCheckBox* box : {resize_, width_, height_, sharpen_}) {
+    connect(box, &QCheckBox::clicked, this, &SettingsPanel::OnResizeChanged);
+  }
   for (QRadioButton* radio : {nothing_, crop_, stretch_}) {
     connect(radio, &QRadioButton::clicked, this, [this, radio] { OnRadioClicked(radio); });
   }
@@ -166,17 +183,8 @@ void SettingsPanel::Connect() {
   for (QLineEdit* box : {widthBox_, heightBox_}) connect(box, &QLineEdit::textChanged, this, &SettingsPanel::OnResizeChanged);
 
   for (QCheckBox* box : {border_, threeD_}) connect(box, &QCheckBox::clicked, this, &SettingsPanel::OnBorderChanged);
-  if (auto* colourButton = qobject_cast<ColourButton*>(colourButton_)) {
-    // It asks for the colour itself (through the host) and reports what was chosen.
-    colourButton->SetColourChooser([this](QWidget*, ColorRef start) -> std::optional<ColorRef> {
-      ColorRef chosen = start;
-      if (!host_.ChooseColour(chosen)) return std::nullopt;
-      return chosen;
-    });
-    connect(colourButton, &ColourButton::colourChosen, this, &SettingsPanel::OnBorderColourChosen);
-  } else {
-    connect(colourButton_, &QPushButton::clicked, this, &SettingsPanel::OnColourButtonClicked);
-  }
+  ConnectColourButton(colourButton_, &SettingsPanel::OnBorderColourChosen);
+  ConnectColourButton(backgroundButton_, &SettingsPanel::OnBackgroundColourChosen);
   connect(borderWidthBox_, &QLineEdit::textChanged, this, &SettingsPanel::OnBorderChanged);
 
   // Programmatic slider moves are made with signals blocked, so valueChanged is user movement.
@@ -190,12 +198,29 @@ void SettingsPanel::Connect() {
   ConnectChangeNotices();
 }
 
+void SettingsPanel::ConnectColourButton(QPushButton* button, void (SettingsPanel::*chosen)(ColorRef)) {
+  if (auto* colourButton = qobject_cast<ColourButton*>(button)) {
+    // It asks for the colour itself (through the host) and reports what was chosen.
+    colourButton->SetColourChooser([this](QWidget*, ColorRef start) -> std::optional<ColorRef> {
+      ColorRef picked = start;
+      if (!host_.ChooseColour(picked)) return std::nullopt;
+      return picked;
+    });
+    connect(colourButton, &ColourButton::colourChosen, this, chosen);
+  } else {
+    connect(button, &QPushButton::clicked, this, [this, button, chosen] {
+      OnColourButtonClicked(button, button == colourButton_ ? borderColour_ : backgroundColour_, chosen);
+    });
+  }
+}
+
 void SettingsPanel::ConnectChangeNotices() {
   for (QLineEdit* box : {widthBox_, heightBox_, borderWidthBox_, prefix_, suffix_, folder_, indexDigits_}) {
     connect(box, &QLineEdit::textChanged, this, &SettingsPanel::changed);
   }
   for (QLineEdit* box : colourBoxes_) connect(box, &QLineEdit::textChanged, this, &SettingsPanel::changed);
-  for (QCheckBox* box : {resize_, width_, height_, border_, threeD_, exploreFiles_, upright_, keepFolders_, keepDate_}) {
+  for (QCheckBox* box : {resize_, width_, height_, sharpen_, border_, threeD_, exploreFiles_, upright_, keepFolders_,
+                        keepDate_}) {
     connect(box, &QCheckBox::toggled, this, &SettingsPanel::changed);
   }
   for (QRadioButton* radio : {nothing_, crop_, stretch_}) connect(radio, &QRadioButton::toggled, this, &SettingsPanel::changed);
@@ -216,10 +241,12 @@ ConversionSettings SettingsPanel::Read() const {
   s.Resize.DoCrop = crop_->isChecked();
   s.Resize.CropAnchor = anchor_->currentIndex();
   s.Resize.DoStretch = stretch_->isChecked();
+  s.Resize.Sharpen = sharpen_->isChecked();
   s.Border.EnableBorder = border_->isChecked();
   s.Border.Width = UnsignedValue(borderWidthBox_);
   s.Border.Color = borderColour_;
   s.Border.ThreeD = threeD_->isChecked();
+  s.Background = backgroundColour_;
   s.Image.Hue = sliders_[0]->value();
   s.Image.Saturation = sliders_[1]->value();
   s.Image.Lightness = sliders_[2]->value();
@@ -246,11 +273,14 @@ void SettingsPanel::Fill(const ConversionSettings& s) {
   SetRadio(crop_, s.Resize.DoCrop);
   SelectEntry(anchor_, s.Resize.CropAnchor);
   SetRadio(stretch_, s.Resize.DoStretch);
+  sharpen_->setChecked(s.Resize.Sharpen);
   border_->setChecked(s.Border.EnableBorder);
   borderWidthBox_->setText(QString::number(s.Border.Width));
   borderColour_ = s.Border.Color;
-  ShowBorderColour();
+  ShowColour(colourButton_, borderColour_);
   threeD_->setChecked(s.Border.ThreeD);
+  backgroundColour_ = s.Background;
+  ShowColour(backgroundButton_, backgroundColour_);
   SelectEntry(rotate_, s.Rotate);
   upright_->setChecked(s.Upright);
   SetBoxBytes(prefix_, s.FileNames.Prefix);
@@ -320,7 +350,10 @@ void SettingsPanel::EnableTransformControls(bool enabled) {
   rotate_->setEnabled(enabled);
   upright_->setEnabled(enabled);
   resize_->setEnabled(enabled);
+  sharpen_->setEnabled(enabled);
   border_->setEnabled(enabled);
+  backgroundLabel_->setEnabled(enabled);
+  backgroundButton_->setEnabled(enabled);
   for (int i = 0; i < 3; ++i) {
     sliders_[i]->setEnabled(enabled);
     colourBoxes_[i]->setEnabled(enabled);
@@ -333,17 +366,17 @@ void SettingsPanel::SetOutputFolder(const std::string& folder) { SetBoxBytes(fol
 
 void SettingsPanel::SetRadio(QRadioButton* radio, bool on) { radio->setChecked(on); }
 
-void SettingsPanel::ShowBorderColour() {
-  if (auto* colourButton = qobject_cast<ColourButton*>(colourButton_)) {
-    colourButton->SetColour(borderColour_);
+void SettingsPanel::ShowColour(QPushButton* button, ColorRef colour) {
+  if (auto* colourButton = qobject_cast<ColourButton*>(button)) {
+    colourButton->SetColour(colour);
     return;
   }
-  const QSize swatch = colourButton_->size() - QSize(8, 6);
+  const QSize swatch = button->size() - QSize(8, 6);
   QPixmap picture(swatch.expandedTo(QSize(1, 1)));
-  picture.fill(QColor(RedOf(borderColour_), GreenOf(borderColour_), BlueOf(borderColour_)));
+  picture.fill(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
   QPainter(&picture).drawRect(picture.rect().adjusted(0, 0, -1, -1));
-  colourButton_->setIcon(picture);
-  colourButton_->setIconSize(picture.size());
+  button->setIcon(picture);
+  button->setIconSize(picture.size());
 }
 
 void SettingsPanel::OnResizeChanged() {
@@ -393,13 +426,18 @@ void SettingsPanel::OnBorderColourChosen(ColorRef colour) {
   OnBorderChanged();
 }
 
-void SettingsPanel::OnColourButtonClicked() {
-  ColorRef chosen = borderColour_;
-  if (!host_.ChooseColour(chosen)) return;
-  borderColour_ = chosen;
-  ShowBorderColour();
+// The background is laid over in the resize stage.
+void SettingsPanel::OnBackgroundColourChosen(ColorRef colour) {
+  backgroundColour_ = colour;
   emit changed();
-  OnBorderChanged();
+  OnResizeChanged();
+}
+
+void SettingsPanel::OnColourButtonClicked(QPushButton* button, ColorRef current,
+                                          void (SettingsPanel::*chosen)(ColorRef)) {
+  if (!host_.ChooseColour(current)) return;
+  ShowColour(button, current);
+  (this->*chosen)(current);
 }
 
 }  // namespace kolvane

@@ -76,7 +76,10 @@ class SettingsPanel : public QObject {
   // Puts values into the controls with the change handlers silenced; then refreshes from FromResize.
   void Fill(const ConversionSettings& settings);
   void SetRadio(QRadioButton* radio, bool on);
-  void ShowBorderColour();
+  void SetUpNewerControls();
+  // A colour button asks the host for its colour and reports what was chosen to `chosen`.
+  void ConnectColourButton(QPushButton* button, void (SettingsPanel::*chosen)(ColorRef));
+  static void ShowColour(QPushButton* button, ColorRef colour);
 
   void OnResizeChanged();
   void OnBorderChanged();
@@ -84,20 +87,23 @@ class SettingsPanel : public QObject {
   void OnColourBoxChanged(int index);
   void OnRotationChosen();
   void OnRadioClicked(QRadioButton* clicked);
-  void OnColourButtonClicked();
+  void OnColourButtonClicked(QPushButton* button, ColorRef current, void (SettingsPanel::*chosen)(ColorRef));
   void OnBorderColourChosen(ColorRef colour);
+  void OnBackgroundColourChosen(ColorRef colour);
 
   PanelHost& host_;
-  QCheckBox *resize_, *width_, *height_, *border_, *threeD_, *exploreFiles_, *upright_, *keepFolders_, *keepDate_;
+  QCheckBox *resize_, *width_, *height_, *sharpen_, *border_, *threeD_, *exploreFiles_, *upright_, *keepFolders_,
+      *keepDate_;
   QLineEdit *widthBox_, *heightBox_, *borderWidthBox_, *prefix_, *suffix_, *folder_, *indexDigits_;
   QRadioButton *nothing_, *crop_, *stretch_;
   QComboBox *anchor_, *rotate_, *name_;
-  QPushButton* colourButton_;
-  QWidget *borderWidthLabel_, *colourLabel_, *rotateGroup_, *indexDigitsLabel_, *outputFilesGroup_;
+  QPushButton *colourButton_, *backgroundButton_;
+  QWidget *borderWidthLabel_, *colourLabel_, *backgroundLabel_, *rotateGroup_, *indexDigitsLabel_, *outputFilesGroup_;
   QSlider* sliders_[3];
   QLineEdit* colourBoxes_[3];
   QWidget* colourLabels_[3];
   ColorRef borderColour_ = 0;
+  ColorRef backgroundColour_ = 0;
   bool suppressUpdates_ = true;
   bool syncInProgress_ = false;
 };

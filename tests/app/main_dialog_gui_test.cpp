@@ -317,6 +317,50 @@ TEST_F(MainDialogTest, AChangeRedrawsThePreviewFromTheStageItAffects) {
   }
 }
 
+// What the written file shows where the picture is transparent: white, or the colour chosen.
+TEST_F(MainDialogTest, ATransparentPictureIsPreviewedOverTheChosenBackground) {
+  const fs::path logo = dir / "transparent-logo.png";
+  Magick::Image transparent(Magick::Geometry(40, 30), Magick::Color("transparent"));
+  transparent.write(logo.string());
+  auto w = Open();
+  w->show();
+  EXPECT_FALSE(w->Control(ids::kBackgroundButton)->accessibleName().isEmpty());
+  w->OnFileFocused(logo.string());
+  ASSERT_TRUE(PreviewSettled(*w));
+  const QImage white = Shown(*w);
+  EXPECT_EQ(white.pixelColor(white.width() / 2, white.height() / 2), QColor(Qt::white));
+
+  prompts.colour = MakeColorRef(255, 0, 0);
+  Click(*w, ids::kBackgroundButton);
+  ASSERT_TRUE(PreviewSettled(*w));
+  const QImage red = Shown(*w);
+  EXPECT_EQ(red.pixelColor(red.width() / 2, red.height() / 2), QColor(Qt::red));
+  EXPECT_EQ(w->CurrentSettings().Background, MakeColorRef(255, 0, 0));
+}
+
+TEST_F(MainDialogTest, TheSharpenBoxSharpensThePreviewAsAFreshLoadWould) {
+  const fs::path edge = dir / "dark-and-light-halves.png";
+  Magick::Image halves(Magick::Geometry(400, 100), Magick::Color("rgb(60,60,60)"));
+  halves.fillColor(Magick::Color("rgb(190,190,190)"));
+  halves.draw(Magick::DrawableRectangle(201, 0, 399, 99));
+  halves.write(edge.string());
+  auto w = Open();
+  w->show();
+  EXPECT_FALSE(w->Control(ids::kSharpenCheck)->accessibleName().isEmpty());
+  w->OnFileFocused(edge.string());
+  ASSERT_TRUE(PreviewSettled(*w));
+  const QImage before = Shown(*w);
+
+  Click(*w, ids::kSharpenCheck);
+  ASSERT_TRUE(PreviewSettled(*w));
+  const QImage sharpened = Shown(*w);
+  EXPECT_NE(sharpened, before);
+  w->OnFileFocused(edge.string());
+  ASSERT_TRUE(PreviewSettled(*w));
+  EXPECT_LT(MeanDifference(sharpened, Shown(*w)), 0.5);
+  EXPECT_TRUE(w->CurrentSettings().Resize.Sharpen);
+}
+
 TEST_F(MainDialogTest, TheUprightBoxTurnsTheFocusedPhotoOrShowsItAsStored) {
   const Magick::Image portrait = test::MakeGradientImage(100, 400);
   test::WriteImage(portrait, dir / "upright.tif");
@@ -364,6 +408,9 @@ TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   Click(*w, ids::kKeepFoldersCheck);
   Type(*w, ids::kIndexDigitsBox, "3");
   Click(*w, ids::kKeepDateCheck);
+  Click(*w, ids::kSharpenCheck);
+  prompts.colour = MakeColorRef(40, 50, 60);
+  Click(*w, ids::kBackgroundButton);
   prompts.colour = MakeColorRef(10, 20, 30);
   Click(*w, ids::kBorderCheck);
   Click(*w, ids::kColourButton);
@@ -377,6 +424,8 @@ TEST_F(MainDialogTest, SaveThenLoadGivesBackThePanel) {
   EXPECT_TRUE(fs::exists(*prompts.file));
   EXPECT_EQ(w->CurrentSettings(), saved);
   EXPECT_EQ(w->CurrentSettings().Border.Color, MakeColorRef(10, 20, 30));
+  EXPECT_EQ(w->CurrentSettings().Background, MakeColorRef(40, 50, 60));
+  EXPECT_TRUE(w->CurrentSettings().Resize.Sharpen);
 }
 
 TEST_F(MainDialogTest, ResetKeepsTheFolderExploreFilesAndJpegParameters) {

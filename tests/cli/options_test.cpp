@@ -58,6 +58,13 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"--files-from", "-", "--overwrite", "ask"},  // both would read standard input
       {"--index-start", "0", "a.png"},
       {"--no-upright=1", "a.png"},       // a switch
+      {"--sharpen=1", "a.png"},
+      {"--metadata", "gps", "a.png"},
+      {"--metadata", "None", "a.png"},
+      {"--background", "#FFF", "a.png"},
+      {"--background", "#GG0000", "a.png"},
+      {"--background", "none", "a.png"},  // transparent
+      {"--background", "nosuchcolour", "a.png"},
   };
   for (const auto& args : cases) {
     const ParsedCommandLine parsed = Parse(args);
@@ -68,7 +75,8 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
 TEST(CommandLine, ShortFormsStandForTheSettingsTheySetInTheOrderGiven) {
   const ParsedCommandLine parsed =
       Parse({"--set", "Resize.Width=5", "--anchor", "center", "--crop", "30X20", "--quality=90", "--no-upright",
-             "--upright", "--keep-folders", "--index-digits", "3", "--keep-date", "--files-from", "-"});
+             "--upright", "--keep-folders", "--index-digits", "3", "--keep-date", "--sharpen", "--background",
+             "#FF8000", "--background=SkyBlue", "--metadata", "no-location", "--metadata=none", "--files-from", "-"});
 
   ASSERT_EQ(parsed.error, "");
   std::vector<std::string> overrides;
@@ -80,7 +88,12 @@ TEST(CommandLine, ShortFormsStandForTheSettingsTheySetInTheOrderGiven) {
                            "--crop Resize.DoNothing=0", "--crop Resize.DoCrop=2", "--crop Resize.DoStretch=0",
                            "--quality JPEG.Compress=90", "--no-upright Rotate.Upright=0",
                            "--upright Rotate.Upright=1", "--keep-folders File Names.KeepFolders=1",
-                           "--index-digits File Names.IndexDigits=3", "--keep-date File Names.KeepDate=1"}));
+                           "--index-digits File Names.IndexDigits=3", "--keep-date File Names.KeepDate=1",
+                           "--sharpen Resize.Sharpen=1",
+                           "--background Background.ColorR=255", "--background Background.ColorG=128",
+                           "--background Background.ColorB=0", "--background Background.ColorR=135",
+                           "--background Background.ColorG=206", "--background Background.ColorB=235",
+                           "--metadata JPEG.Metadata=1", "--metadata JPEG.Metadata=2"}));
   EXPECT_TRUE(parsed.options.inputs.empty());  // the list gives them
 }
 

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -131,6 +133,28 @@ TEST_F(JpegSettingsDialogTest, OkStoresAndAppliesTheValues) {
   EXPECT_EQ(parameters_, expected);
   EXPECT_EQ(LoadJpegSettings(path_), std::optional(expected));
   EXPECT_NE(ReadText(path_).find("Key=kept"), std::string::npos);
+}
+
+// The list is reached by its label's mnemonic and by name; its choice is stored and applied by Ok.
+TEST_F(JpegSettingsDialogTest, TheMetadataChoiceIsShownStoredAndApplied) {
+  WriteText(path_, "[JPEG]\nCompress=90\nMetadata=1\n");
+  Open();
+  QComboBox* list = Get<QComboBox>(ids::kJpegMetadataList);
+  EXPECT_EQ(list->currentIndex(), MetadataNoLocation);
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_FALSE(list->accessibleName().isEmpty());
+  EXPECT_EQ(Get<QLabel>(ids::kJpegMetadataLabel)->buddy(), list);
+
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  Click(ids::kJpegOk);
+  EXPECT_EQ(parameters_.Metadata, MetadataNone);
+  EXPECT_EQ(LoadJpegSettings(path_).value_or(JpegParameters{}).Metadata, MetadataNone);
+
+  // A file from before the choice keeps everything.
+  WriteText(path_, kStoredSection);
+  Open();
+  EXPECT_EQ(Get<QComboBox>(ids::kJpegMetadataList)->currentIndex(), MetadataAll);
 }
 
 TEST_F(JpegSettingsDialogTest, OkStoresTheCorrectedValueOfTheBoxLeft) {

@@ -20,8 +20,9 @@ using test::WriteText;
 
 ConversionSettings EveryFieldChanged() {
   ConversionSettings s;
-  s.Resize = {true, true, 1024, false, 768, false, true, AnchorRightBottom, true};
+  s.Resize = {true, true, 1024, false, 768, false, true, AnchorRightBottom, true, true};
   s.Border = {true, 12, MakeColorRef(1, 2, 3), true};
+  s.Background = MakeColorRef(4, 5, 6);
   s.Image = {10, 150, 199};
   s.Rotate = Rotate270;
   s.Upright = false;
@@ -32,9 +33,10 @@ ConversionSettings EveryFieldChanged() {
 
 const std::string kResizeSectionOfResetValues =
     "[Resize]\nEnableResize=0\nEnableWidth=0\nWidth=800\nEnableHeight=1\nHeight=600\nDoNothing=1\n"
-    "DoCrop=0\nDoStretch=0\n";
+    "DoCrop=0\nDoStretch=0\nSharpen=0\n";
 const std::string kOtherSectionsOfResetValues =
     "[Border]\nEnableBorder=0\nWidth=0\nColorR=0\nColorG=0\nColorB=0\n3d=0\n"
+    "\n[Background]\nColorR=255\nColorG=255\nColorB=255\n"
     "\n[Image]\nHue=100\nSaturation=100\nLightness=100\n"
     "\n[Rotate]\nRotate=0\nUpright=1\n"
     "\n[File Names]\nPrefix=\nName=0\nSuffix=\nFolder=\nExploreFiles=0\nKeepFolders=0\nIndexDigits=0\nKeepDate=0\n";
@@ -64,7 +66,7 @@ TEST(SettingsFileTest, SavingKeepsWhatItDoesNotOwn) {
       "; written by hand\n"
       "\n[JPEG]\nCompress=90\nEnableProgress=1\nSmooth=10\n"
       "\n[resize]\nenableresize = 1\nUnknown=keep me\nWIDTH = 640\n"
-      "EnableWidth=0\nEnableHeight=1\nHeight=600\nDoNothing=1\nDoCrop=0\nDoStretch=0\n"
+      "EnableWidth=0\nEnableHeight=1\nHeight=600\nDoNothing=1\nDoCrop=0\nDoStretch=0\nSharpen=0\n"
       "\n[Extra]\nAny=thing\n"
       "\n" + kOtherSectionsOfResetValues;
   ConversionSettings settings;
@@ -153,6 +155,8 @@ TEST(SettingsFileTest, StoredValuesReadAsTheFieldKindSays) {
       {"Border", "ColorR", "511", [](auto& s) { s.Border.Color = MakeColorRef(255, 20, 30); }},
       {"Border", "ColorG", "256", [](auto& s) { s.Border.Color = MakeColorRef(10, 0, 30); }},
       {"Border", "ColorB", "-1", [](auto& s) { s.Border.Color = MakeColorRef(10, 20, 255); }},
+      {"Background", "ColorG", "300", [](auto& s) { s.Background = MakeColorRef(255, 44, 255); }},
+      {"Resize", "Sharpen", "1", [](auto& s) { s.Resize.Sharpen = true; }},
       {"Rotate", "Rotate", "3", [](auto& s) { s.Rotate = Rotate270; }},
       {"Rotate", "Rotate", "4", [](auto& s) { s.Rotate = kNoListEntry; }},
       {"Rotate", "Rotate", "-1", [](auto& s) { s.Rotate = kNoListEntry; }},
@@ -301,6 +305,10 @@ TEST(JpegSettingsFileTest, LoadNeedsCompressAndTakesResetValuesForTheRest) {
        JpegParameters{100, 0, false}},
       {"a size limit", "[JPEG]\nCompress=90\nMaxBytes=200000\n", JpegParameters{90, 0, true, 200000}},
       {"a negative size limit is none", "[JPEG]\nCompress=90\nMaxBytes=-5\n", JpegParameters{90, 0, true, 0}},
+      {"a metadata choice", "[JPEG]\nCompress=90\nMetadata=2\n", JpegParameters{90, 0, true, 0, MetadataNone}},
+      // No entry of the list: what is kept is all, as before the choice existed.
+      {"a metadata choice outside the list", "[JPEG]\nCompress=90\nMetadata=3\n",
+       JpegParameters{90, 0, true, 0, kNoListEntry}},
   };
   for (const JpegCase& c : cases) {
     TempDir dir;
@@ -318,9 +326,10 @@ TEST(JpegSettingsFileTest, JpegAndSettingsSectionsKeepEachOther) {
   ASSERT_TRUE(SaveSettings(path, settings));
   const std::string settingsOnly = ReadText(path);
 
-  const JpegParameters parameters{60, 20, false, 150000};
+  const JpegParameters parameters{60, 20, false, 150000, MetadataNoLocation};
   ASSERT_TRUE(SaveJpegSettings(path, parameters));
-  EXPECT_EQ(ReadText(path), settingsOnly + "\n[JPEG]\nCompress=60\nEnableProgress=0\nSmooth=20\nMaxBytes=150000\n");
+  EXPECT_EQ(ReadText(path),
+            settingsOnly + "\n[JPEG]\nCompress=60\nEnableProgress=0\nSmooth=20\nMaxBytes=150000\nMetadata=1\n");
 
   ASSERT_TRUE(SaveSettings(path, ConversionSettings{}));
   EXPECT_EQ(LoadJpegSettings(path), parameters);

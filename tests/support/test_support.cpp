@@ -81,23 +81,44 @@ std::string MakeCameraExif(const CameraExif& camera) {
       exif += static_cast<char>(value >> shift & 0xFF);
     }
   };
-  auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
-    put(tag, 2), put(type, 2), put(1, 4);
-    if (type == 3) {
+  constexpr std::uint16_t kAscii = 2, kShort = 3, kLong = 4, kRational = 5;
+  auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t value, std::uint32_t count = 1) {
+    put(tag, 2), put(type, 2), put(count, 4);
+    if (type == kShort) {
       put(value, 2), put(0, 2);
     } else {
       put(value, 4);
     }
   };
-  constexpr std::uint16_t kShort = 3, kLong = 4;
+  auto text = [&](std::uint16_t tag, char letter) {  // an ASCII value of one letter, held in the entry
+    put(tag, 2), put(kAscii, 2), put(2, 4);
+    exif += {letter, '\0', '\0', '\0'};
+  };
   const std::uint16_t sizeType = camera.sizeAsLong ? kLong : kShort;
+  const std::uint32_t firstEntries = camera.location ? 3 : 2;
+  const std::uint32_t exifDirectory = 8 + 2 + 12 * firstEntries + 4;
+  const std::uint32_t thumbnailDirectory = exifDirectory + 30;
+  const std::uint32_t thumbnailBytes = thumbnailDirectory + 42;
+  const std::uint32_t thumbnailSize = static_cast<std::uint32_t>(camera.thumbnail.size());
+  const std::uint32_t gpsDirectory = thumbnailBytes + thumbnailSize + thumbnailSize % 2;
+  const std::uint32_t gpsEntries = 4;
+  const std::uint32_t latitude = gpsDirectory + 2 + 12 * gpsEntries + 4;
+  const std::uint32_t longitude = latitude + 24;
   exif += camera.bigEndian ? "MM" : "II";
   put(42, 2), put(8, 4);
-  put(2, 2), entry(0x0112, kShort, camera.orientation), entry(0x8769, kLong, 38), put(68, 4);
+  put(firstEntries, 2), entry(0x0112, kShort, camera.orientation), entry(0x8769, kLong, exifDirectory);
+  if (camera.location) entry(0x8825, kLong, gpsDirectory);
+  put(thumbnailDirectory, 4);
   put(2, 2), entry(0xA002, sizeType, camera.width), entry(0xA003, sizeType, camera.height), put(0, 4);
-  put(3, 2), entry(0x0103, kShort, 6), entry(0x0201, kLong, 110),
-      entry(0x0202, kLong, static_cast<std::uint32_t>(camera.thumbnail.size())), put(0, 4);
-  return exif + camera.thumbnail;
+  put(3, 2), entry(0x0103, kShort, 6), entry(0x0201, kLong, thumbnailBytes), entry(0x0202, kLong, thumbnailSize),
+      put(0, 4);
+  exif += camera.thumbnail;
+  if (!camera.location) return exif;
+  exif.append(thumbnailSize % 2, '\0');
+  put(gpsEntries, 2), text(0x0001, 'N'), entry(0x0002, kRational, latitude, 3), text(0x0003, 'W'),
+      entry(0x0004, kRational, longitude, 3), put(0, 4);
+  for (std::uint32_t value : {38u, 1u, 42u, 1u, 0u, 1u, 9u, 1u, 8u, 1u, 0u, 1u}) put(value, 4);
+  return exif;
 }
 
 Magick::Image StoredWithOrientation(const Magick::Image& upright, int orientation) {

@@ -43,7 +43,9 @@ std::string MakeExif(std::uint16_t orientation);
 // offset, then the thumbnail directory's offset at 34); the Exif directory at 38 (the picture's
 // size in pixels, as SHORTs or LONGs); the thumbnail's directory at 68 (JPEG compression, the
 // thumbnail's offset and length, its next-directory field at 106); the thumbnail's bytes from 110
-// to the end.
+// to the end. With `location`, the first directory also gives a GPS directory's offset (every
+// offset after it lies 12 further on), and the GPS directory (latitude 38° 42' N, longitude
+// 9° 8' W) follows the thumbnail's bytes.
 struct CameraExif {
   std::uint16_t orientation = 1;
   std::uint32_t width = 0;
@@ -51,6 +53,7 @@ struct CameraExif {
   bool sizeAsLong = false;
   bool bigEndian = false;
   std::string thumbnail = "\xFF\xD8 a small picture of the stored one \xFF\xD9";
+  bool location = false;
 };
 inline constexpr std::size_t kCameraExifThumbnailNextField = 106;
 inline constexpr std::size_t kCameraExifFirstNextField = 34;

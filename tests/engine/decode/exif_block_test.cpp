@@ -134,23 +134,65 @@ TEST(ExifBlock, LoopingDirectoriesAndOffsetsBeyondTheBlockLeaveTheMainDirectoryW
   }
 }
 
+// The edit for a picture whose place is not to be told.
+ExifEdit WithoutLocation(bool dropThumbnail) {
+  ExifEdit edit;
+  edit.dropLocation = true;
+  edit.dropThumbnail = dropThumbnail;
+  return edit;
+}
+
 // Every read stays within the block however it is cut or whichever byte is wrong (the sanitizer
 // build reports a read beyond it).
 TEST(ExifBlock, ACutOrDamagedBlockIsReadWithinItsBytes) {
   for (const bool bigEndian : {false, true}) {
-    const std::string camera = MakeCameraExif(SidewaysCamera(bigEndian));
-    for (std::size_t length = 0; length <= camera.size(); ++length) {
-      const std::string cut = camera.substr(0, length);
-      (void)EditedExif(cut, ForCroppedUpright());
-      (void)EditedExif(cut, AddingOrientation(6));
-    }
-    for (std::size_t at = kHeader; at < camera.size(); ++at) {
-      for (const char value : {'\0', '\x7F', '\xFF'}) {
-        std::string damaged = camera;
-        damaged[at] = value;
-        (void)EditedExif(damaged, ForCroppedUpright());
-        (void)EditedExif(damaged, AddingOrientation(6));
+    CameraExif withLocation = SidewaysCamera(bigEndian);
+    withLocation.location = true;
+    for (const std::string& camera : {MakeCameraExif(SidewaysCamera(bigEndian)), MakeCameraExif(withLocation)}) {
+      for (std::size_t length = 0; length <= camera.size(); ++length) {
+        const std::string cut = camera.substr(0, length);
+        (void)EditedExif(cut, ForCroppedUpright());
+        (void)EditedExif(cut, AddingOrientation(6));
+        (void)EditedExif(cut, WithoutLocation(true));
       }
+      for (std::size_t at = kHeader; at < camera.size(); ++at) {
+        for (const char value : {'\0', '\x7F', '\xFF'}) {
+          std::string damaged = camera;
+          damaged[at] = value;
+          (void)EditedExif(damaged, ForCroppedUpright());
+          (void)EditedExif(damaged, AddingOrientation(6));
+          (void)EditedExif(damaged, WithoutLocation(false));
+        }
+      }
+    }
+  }
+}
+
+// The GPS directory is unlinked and its bytes cleared; the other tags and, unless dropped too, the
+// thumbnail stay, in either byte order.
+TEST(ExifBlock, TheLocationIsUnlinkedAndClearedAndTheRestKept) {
+  for (const bool bigEndian : {false, true}) {
+    for (const bool dropThumbnail : {false, true}) {
+      const std::string what = std::string(bigEndian ? "big" : "little") + "-endian, thumbnail " +
+                               (dropThumbnail ? "dropped" : "kept");
+      CameraExif camera = SidewaysCamera(bigEndian);
+      camera.location = true;
+      const std::string stored = MakeCameraExif(camera);
+      ASSERT_EQ(ReadBack(stored).attribute("exif:GPSLatitude"), "38/1, 42/1, 0/1") << "the fixture";
+
+      const std::optional<std::string> edited = EditedExif(stored, WithoutLocation(dropThumbnail));
+      ASSERT_TRUE(edited) << what;
+      const Magick::Image read = ReadBack(*edited);
+      EXPECT_EQ(read.attribute("exif:GPSLatitude"), "") << what;
+      EXPECT_EQ(read.attribute("exif:GPSLatitudeRef"), "") << what;
+      EXPECT_EQ(read.attribute("exif:PixelXDimension"), "4000") << what;
+      EXPECT_EQ(ExifOrientationOf(*edited), 6) << what;
+      EXPECT_EQ(edited->find("a small picture") != std::string::npos, !dropThumbnail) << what;
+      const char latitude[] = {38, 0, 0, 0, 1, 0, 0, 0, 42, 0, 0, 0};
+      const char latitudeBigEndian[] = {0, 0, 0, 38, 0, 0, 0, 1, 0, 0, 0, 42};
+      EXPECT_EQ(edited->find(std::string_view(bigEndian ? latitudeBigEndian : latitude, 12)), std::string::npos)
+          << what;
+      EXPECT_LE(edited->size(), stored.size()) << what;
     }
   }
 }
