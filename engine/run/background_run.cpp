@@ -22,14 +22,6 @@ class TakenSelection final : public SelectedFiles {
   std::vector<std::string> paths_;
 };
 
-std::vector<std::string> PathsOf(const SelectedFiles& selection) {
-  std::vector<std::string> paths;
-  const std::size_t count = selection.Count();
-  paths.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) paths.push_back(selection.PathAt(i));
-  return paths;
-}
-
 }  // namespace
 
 // The way between the run's thread and the front end's. Shared with the calls and answers under
@@ -171,7 +163,7 @@ BackgroundRun::~BackgroundRun() {
 
 void BackgroundRun::Start(ConvertScope scope, const std::string& browsedFolder, const SelectedFiles* selection) {
   std::vector<std::string> paths;
-  if (scope == ConvertScope::ConvertSelection && selection) paths = PathsOf(*selection);
+  if (scope == ConvertScope::ConvertSelection && selection) paths = SelectedPaths(*selection);
   thread_ = std::jthread([this, scope, browsedFolder, paths = std::move(paths)]() mutable {
     NameThisThread("kolvane-run");
     bool result = false;

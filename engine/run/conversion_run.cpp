@@ -143,14 +143,6 @@ class AskWhenReachedPolicy : public RunPolicy {
   bool failed_ = false;
 };
 
-std::vector<std::string> SelectedPaths(const SelectedFiles& selection) {
-  std::vector<std::string> paths;
-  const std::size_t count = selection.Count();
-  paths.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) paths.push_back(selection.PathAt(i));
-  return paths;
-}
-
 }  // namespace
 
 ConversionRun::ConversionRun(const SettingsSource& settings, OverwriteAnswers& answers, ConversionObserver& observer,
