@@ -25,7 +25,7 @@ namespace {
 
 enum class OptionId {
   Settings, Reset, Set, Anchor, Output, Overwrite, Jobs, IndexStart, Recursive, FilesFrom, NulSeparated,
-  DryRun, Quiet, Verbose, Help, Version
+  Report, DryRun, Quiet, Verbose, Help, Version
 };
 
 struct OptionDeclaration {
@@ -47,6 +47,7 @@ constexpr std::array kOptions = {
     OptionDeclaration{OptionId::Recursive, 'r', "recursive", false},
     OptionDeclaration{OptionId::FilesFrom, '\0', "files-from", true},
     OptionDeclaration{OptionId::NulSeparated, '0', "null", false},
+    OptionDeclaration{OptionId::Report, '\0', "report", true},
     OptionDeclaration{OptionId::DryRun, 'n', "dry-run", false},
     OptionDeclaration{OptionId::Quiet, 'q', "quiet", false},
     OptionDeclaration{OptionId::Verbose, 'v', "verbose", false},
@@ -255,8 +256,9 @@ bool ParseOverwrite(std::string_view text, std::optional<OverwritePolicy>& polic
   if (text == "ask") policy = OverwritePolicy::Ask;
   else if (text == "yes") policy = OverwritePolicy::Yes;
   else if (text == "no") policy = OverwritePolicy::No;
+  else if (text == "newer") policy = OverwritePolicy::Newer;
   else {
-    error = "--overwrite takes ask, yes or no, not \"" + std::string(text) + "\"";
+    error = "--overwrite takes ask, yes, no or newer, not \"" + std::string(text) + "\"";
     return false;
   }
   return true;
@@ -360,6 +362,7 @@ class Parser {
       case OptionId::Recursive: o.recursive = true; return;
       case OptionId::FilesFrom: o.filesFrom = std::string(value); return;
       case OptionId::NulSeparated: o.nulSeparated = true; return;
+      case OptionId::Report: o.report = std::string(value); return;
       case OptionId::DryRun: o.dryRun = true; return;
       case OptionId::Quiet: o.quiet = true; return;
       case OptionId::Verbose: o.verbose = true; return;
@@ -439,6 +442,7 @@ class Parser {
     if (o.quiet && o.verbose) return Refuse("--quiet and --verbose cannot be used together");
     if (o.reset && o.settingsFile) return Refuse("--reset and --settings cannot be used together");
     if (o.nulSeparated && !o.filesFrom) return Refuse("-0 goes with --files-from");
+    if (o.report && o.dryRun) return Refuse("--report and --dry-run cannot be used together");
     if (o.filesFrom == "-" && o.overwrite == OverwritePolicy::Ask)
       return Refuse("--overwrite ask reads its answers from standard input, which --files-from - takes");
   }
