@@ -560,11 +560,17 @@ Options:
       --index-start N     the running index of the first file (default 1): a
                           share of a list that starts at line N gets the names
                           the whole list would give it
-      --overwrite WHEN    an output file that exists already: ask, yes or no.
-                          Default: ask when standard input is a terminal, else no
+      --overwrite WHEN    an output file that exists already: ask, yes, no, or
+                          newer (replace it only when its input was modified
+                          after it). Default: ask when standard input is a
+                          terminal, else no
   -j, --jobs N            convert N files at a time (default: one per processor
                           the program may run on); the output files are the
                           same as with -j 1
+      --report FILE       write a record of the run to FILE ("-": standard
+                          output, the summary then goes to standard error):
+                          JSON Lines, one object for each input as it is
+                          settled, then one for the run
   -n, --dry-run           print each input, its output and what would happen
                           (convert, overwrite, skip); write nothing
   -v, --verbose           print a line for every file: input, output and what
@@ -591,11 +597,14 @@ reported as not converted (use --keep-folders to keep them apart).
 A file that --max-size cannot bring within the limit is written at quality 1,
 reported with its size and counted as converted.
 
-Exit status: 0 when every file was converted or deliberately skipped, 1 when any
-file was unreadable, damaged or failed, was not converted for an output name an
-earlier file of the run took, what was written could not be synced to its disk,
-or the run was cancelled at a question, 2 for a
-usage or settings error, 130 (143) when stopped by Ctrl-C (SIGTERM).
+Exit status: 0 when every file was converted or deliberately skipped; 1 when a
+file could not be converted for its own sake: it was unreadable, damaged or
+failed, was not converted for an output name an earlier file of the run took,
+or the run was cancelled at a question; 2 for a usage or settings error; 3 when
+the run itself failed (the output folder could not be made, no room was left
+on its disk, what was written could not be synced to it), so that the same
+files may convert elsewhere: 3 is told over 1; 130 (143) when stopped by
+Ctrl-C (SIGTERM).
 )";
 }
 
