@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "convert_process.h"
 #include "flat_json.h"
@@ -118,6 +122,34 @@ TEST_F(KolvaneConvertReport, ReportTellsEveryInputOnceWithItsStatusThenTheRun) {
       EXPECT_EQ(summary.at(count), value) << count;
     // The report alone is on standard output; the summary for people goes with the messages.
     if (destination == "-") EXPECT_NE(r.err.find("3 converted, 1 skipped, 2 unreadable, 1 failed"), std::string::npos);
+  }
+}
+
+// A scheduler may kill a job outright: what the report holds by then is whole lines, each for a
+// file that is settled on the disk.
+TEST_F(KolvaneConvertReport, AKilledRunLeavesAReportOfWholeLines) {
+  constexpr int kFiles = 40;
+  for (int i = 0; i < kFiles; ++i) Image(in / ("p" + std::to_string(i) + ".png"), 600, 450);
+  const fs::path report = temp / "report.jsonl";
+  const pid_t pid = program.Start({"--reset", "-j", "1", "--report", report.string(), "-o", out.string(), in.string()});
+  // The kill must come while the run converts: once the first line is there.
+  // (The deadline only keeps a broken program from hanging the test.)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while ((!fs::exists(report) || ReadText(report).find('\n') == std::string::npos) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(pid, SIGKILL);
+  ASSERT_TRUE(program.Wait(pid).killed);
+
+  const std::string text = ReadText(report);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  const std::vector<JsonObject> lines = ReadReport(text);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LT(lines.size(), std::size_t{kFiles}) << "the run ended before the kill";
+  for (const JsonObject& line : lines) {
+    EXPECT_EQ(line.at("status"), "converted") << line.at("input");
+    EXPECT_EQ(line.at("bytes"), std::to_string(fs::file_size(line.at("output")))) << line.at("input");
   }
 }
 
