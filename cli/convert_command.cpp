@@ -168,7 +168,8 @@ class ConvertCommand {
         reporter.Skipped(file, file.output + " " + std::string(kIsAnInputOfThisRun));
       if (file.action == PlannedAction::Missing) reporter.Unreadable(file, "no such file or folder");
     }
-    if (!folderReady) return Finish(reporter, NotTakenUp(plan, reporter, "cannot create output folder"), kExitRunFailed);
+    if (!folderReady)
+      return Finish(reporter, NotTakenUp(plan, reporter, "cannot create output folder"), kExitRunFailed);
     StopRequest::InstallHandlers();
     PlanRunner runner(settings_.conversion, settings_.jpeg, ChooseJobs(options_), StopRequest::Requested);
     const RunnerResult ran = runner.Run(plan.files, reporter);

@@ -103,7 +103,7 @@ RunnerResult PlanRunner::Run(const std::vector<PlannedFile>& files, ProgressRepo
     if (MayWriteOutput(files[i])) left.push_back(&files[i]);
   RunnerResult result{left.size(), policy.StoppedBecause()};
   if (!result.stoppedBecause.empty()) reporter.NotTakenUp(left, result.stoppedBecause, true);
-  else reporter.NotTakenUp(left, "stopped", false);
+  else reporter.NotTakenUp(left, "asked to stop", false);
   return result;
 }
 

@@ -71,7 +71,8 @@ void ProgressReporter::Skipped(const PlannedFile& file, const std::string& reaso
   ++counts_.skipped;
   if (!reason.empty() && !quiet_) PrintLine(kProgram + file.input + " -> " + file.output + ": skipped: " + reason);
   else if (verbose_) PrintLine(kProgram + file.input + " -> " + file.output + ": skipped (exists)");
-  ReportFile(file, kReportSkipped, reason.empty() ? "exists" : reason);
+  const bool upToDate = file.answer == OverwriteAnswer::WriteIfNewer;
+  ReportFile(file, kReportSkipped, !reason.empty() ? reason : upToDate ? "up to date" : "exists");
   DrawBar();
 }
 
@@ -80,7 +81,8 @@ void ProgressReporter::Collided(const PlannedFile& file) {
   ++counts_.collided;
   PrintLine(kProgram + file.input + " -> " + file.output + ": not converted: " + file.output + " " +
             std::string(kSameOutputAsAnEarlierFile));
-  ReportFile(file, kReportNotConverted, "same output name: " + file.output + " " + std::string(kSameOutputAsAnEarlierFile));
+  ReportFile(file, kReportNotConverted,
+             "same output name: " + file.output + " " + std::string(kSameOutputAsAnEarlierFile));
   DrawBar();
 }
 

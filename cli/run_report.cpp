@@ -34,7 +34,9 @@ std::string Number(std::optional<std::size_t> value) { return value ? std::to_st
 
 std::string Field(std::string_view key, std::string_view value) { return JsonString(key) + ':' + JsonString(value); }
 
-std::string Field(std::string_view key, std::optional<std::size_t> value) { return JsonString(key) + ':' + Number(value); }
+std::string Field(std::string_view key, std::optional<std::size_t> value) {
+  return JsonString(key) + ':' + Number(value);
+}
 
 }  // namespace
 

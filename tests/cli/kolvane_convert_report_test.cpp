@@ -105,6 +105,7 @@ TEST_F(KolvaneConvertReport, ReportTellsEveryInputOnceWithItsStatusThenTheRun) {
       const JsonObject& line = report[i];
       EXPECT_TRUE(statuses.emplace(PathOf(line, "input"), line.at("status")).second) << "twice: " << line.at("input");
       EXPECT_EQ(line.at("reason") == "null", line.at("status") == "converted") << line.at("input");
+      if (line.at("status") == "skipped") EXPECT_EQ(line.at("reason"), "up to date");
       const bool written = line.at("status") == "converted" || line.at("status") == "damaged";
       EXPECT_EQ(line.at("bytes") != "null", written) << line.at("input");
       if (written) {
