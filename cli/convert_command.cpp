@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "cli/input_list.h"
 #include "cli/options.h"
@@ -11,6 +13,7 @@
 #include "cli/plan_runner.h"
 #include "cli/progress_reporter.h"
 #include "cli/run_plan.h"
+#include "cli/run_report.h"
 #include "cli/run_settings.h"
 #include "cli/stop_request.h"
 #include "cli/terminal_text.h"
@@ -76,7 +79,9 @@ std::string ActionText(const PlannedFile& file) {
   switch (file.action) {
     case PlannedAction::Convert: return "convert";
     case PlannedAction::Overwrite: return "overwrite";
-    case PlannedAction::Skip: return file.OutputFromThisRun() ? "skip if an earlier file writes it, else convert" : "skip (exists)";
+    case PlannedAction::Skip:
+      if (file.OutputFromThisRun()) return "skip if an earlier file writes it, else convert";
+      return file.answer == OverwriteAnswer::WriteIfNewer ? "skip (up to date)" : "skip (exists)";
     case PlannedAction::Ask: return file.OutputFromThisRun() ? "ask if an earlier file writes it, else convert" : "ask (exists)";
     case PlannedAction::Missing: return "unreadable (no such file)";
     case PlannedAction::SkipInput: return "skip (" + std::string(kIsAnInputOfThisRun) + ")";
@@ -112,6 +117,7 @@ class ConvertCommand {
         ResolveRunSettings(options_.settingsFile, options_.reset, options_.overrides, error);
     if (!settings) return SettingsError(error);
     settings_ = std::move(*settings);
+    if (options_.report && !OpenReport(*options_.report)) return SettingsError("cannot write the report " + *options_.report);
     if (const std::string naming = CheckNamingSettings(settings_.conversion.FileNames); !naming.empty())
       return SettingsError(naming);
     outputFolder_ = ChooseOutputFolder(options_, listed_, settings_.conversion);
@@ -148,10 +154,12 @@ class ConvertCommand {
   }
 
   int Execute(const RunPlan& plan) {
-    ProgressReporter reporter(std::cerr, std::cout, plan.files.size(), ::isatty(STDERR_FILENO) != 0,
-                              options_.quiet);
+    // The report on standard output leaves it to the report alone: the summary goes with the messages.
+    std::ostream& summary = options_.report == "-" ? std::cerr : std::cout;
+    ProgressReporter reporter(std::cerr, summary, plan.files.size(), ::isatty(STDERR_FILENO) != 0, options_.quiet);
     reporter.SetVerbose(options_.verbose);
-    if (PlanWritesAnything(plan) && !PrepareOutputFolder(reporter)) return kExitFilesNotConverted;
+    reporter.SetReport(report_.get());
+    const bool folderReady = !PlanWritesAnything(plan) || PrepareOutputFolder(reporter);
     // The files the runner does not take up are settled now.
     for (const PlannedFile& file : plan.files) {
       if (MayWriteOutput(file)) continue;
@@ -160,27 +168,53 @@ class ConvertCommand {
         reporter.Skipped(file, file.output + " " + std::string(kIsAnInputOfThisRun));
       if (file.action == PlannedAction::Missing) reporter.Unreadable(file, "no such file or folder");
     }
+    if (!folderReady)
+      return Finish(reporter, NotTakenUp(plan, reporter, "cannot create output folder"), kExitRunFailed);
     StopRequest::InstallHandlers();
     PlanRunner runner(settings_.conversion, settings_.jpeg, ChooseJobs(options_), StopRequest::Requested);
     const RunnerResult ran = runner.Run(plan.files, reporter);
     if (StopRequest::Requested()) {
       reporter.PrintSummary(ran.notTakenUp, "stopped");
-      return kExitSignalBase + StopRequest::Signal();
+      return Finish(reporter, ran.notTakenUp, kExitSignalBase + StopRequest::Signal());
     }
     if (!ran.stoppedBecause.empty())
       reporter.PrintSummary(ran.notTakenUp, "stopped: " + ran.stoppedBecause);
     else
       reporter.PrintSummary(plan.filesFound - plan.files.size(), "cancelled");
     const RunCounts counts = reporter.Counts();
-    // A cancelled run left files unconverted that the user asked for, outputs that may not be on
-    // the disk may be lost, a damaged file gave a picture that may be incomplete, and a file whose
-    // output an earlier file took was not converted: a script must not take any of them for a
-    // finished run. A file over the size limit is whole and as small as the encoder makes it:
-    // reported, but the run is complete.
-    const bool complete = !plan.cancelled &&
-                          counts.collided + counts.unreadable + counts.failed + counts.damaged == 0 &&
-                          !counts.notOnDisk;
-    return complete ? kExitSuccess : kExitFilesNotConverted;
+    // Outputs that may not be on the disk may be lost, and a full disk left files unconverted: the
+    // run failed, not its files. A cancelled run left files unconverted that the user asked for, a
+    // damaged file gave a picture that may be incomplete, and a file whose output an earlier file
+    // took was not converted: a script must not take any of them for a finished run. A file over
+    // the size limit is whole and as small as the encoder makes it: reported, but the run is complete.
+    if (!ran.stoppedBecause.empty() || counts.notOnDisk) return Finish(reporter, ran.notTakenUp, kExitRunFailed);
+    const bool complete = !plan.cancelled && counts.collided + counts.unreadable + counts.failed + counts.damaged == 0;
+    return Finish(reporter, plan.filesFound - plan.files.size(), complete ? kExitSuccess : kExitFilesNotConverted);
+  }
+
+  // The files that may write, settled as not converted when the run cannot take any of them up.
+  static std::size_t NotTakenUp(const RunPlan& plan, ProgressReporter& reporter, const std::string& reason) {
+    std::vector<const PlannedFile*> files;
+    for (const PlannedFile& file : plan.files)
+      if (MayWriteOutput(file)) files.push_back(&file);
+    reporter.NotTakenUp(files, reason, false);
+    return files.size();
+  }
+
+  int Finish(const ProgressReporter& reporter, std::size_t notTakenUp, int exitStatus) {
+    if (report_) report_->Summary(reporter.Counts(), notTakenUp, exitStatus);
+    return exitStatus;
+  }
+
+  bool OpenReport(const std::string& path) {
+    std::ostream* out = &std::cout;
+    if (path != "-") {
+      reportFile_.open(path, std::ios::binary | std::ios::trunc);
+      if (!reportFile_) return false;
+      out = &reportFile_;
+    }
+    report_ = std::make_unique<RunReport>(*out);
+    return true;
   }
 
   bool PrepareOutputFolder(ProgressReporter& reporter) {
@@ -198,6 +232,8 @@ class ConvertCommand {
   RunSettings settings_;
   std::string outputFolder_;
   OverwritePrompt prompt_{std::cin, std::cerr};
+  std::ofstream reportFile_;
+  std::unique_ptr<RunReport> report_;  // --report
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 
 enum class OptionId {
   Settings, Reset, Set, Anchor, Output, Overwrite, Jobs, IndexStart, Recursive, FilesFrom, NulSeparated,
-  DryRun, Quiet, Verbose, Help, Version
+  Report, DryRun, Quiet, Verbose, Help, Version
 };
 
 struct OptionDeclaration {
@@ -47,6 +47,7 @@ constexpr std::array kOptions = {
     OptionDeclaration{OptionId::Recursive, 'r', "recursive", false},
     OptionDeclaration{OptionId::FilesFrom, '\0', "files-from", true},
     OptionDeclaration{OptionId::NulSeparated, '0', "null", false},
+    OptionDeclaration{OptionId::Report, '\0', "report", true},
     OptionDeclaration{OptionId::DryRun, 'n', "dry-run", false},
     OptionDeclaration{OptionId::Quiet, 'q', "quiet", false},
     OptionDeclaration{OptionId::Verbose, 'v', "verbose", false},
@@ -255,8 +256,9 @@ bool ParseOverwrite(std::string_view text, std::optional<OverwritePolicy>& polic
   if (text == "ask") policy = OverwritePolicy::Ask;
   else if (text == "yes") policy = OverwritePolicy::Yes;
   else if (text == "no") policy = OverwritePolicy::No;
+  else if (text == "newer") policy = OverwritePolicy::Newer;
   else {
-    error = "--overwrite takes ask, yes or no, not \"" + std::string(text) + "\"";
+    error = "--overwrite takes ask, yes, no or newer, not \"" + std::string(text) + "\"";
     return false;
   }
   return true;
@@ -360,6 +362,7 @@ class Parser {
       case OptionId::Recursive: o.recursive = true; return;
       case OptionId::FilesFrom: o.filesFrom = std::string(value); return;
       case OptionId::NulSeparated: o.nulSeparated = true; return;
+      case OptionId::Report: o.report = std::string(value); return;
       case OptionId::DryRun: o.dryRun = true; return;
       case OptionId::Quiet: o.quiet = true; return;
       case OptionId::Verbose: o.verbose = true; return;
@@ -439,6 +442,7 @@ class Parser {
     if (o.quiet && o.verbose) return Refuse("--quiet and --verbose cannot be used together");
     if (o.reset && o.settingsFile) return Refuse("--reset and --settings cannot be used together");
     if (o.nulSeparated && !o.filesFrom) return Refuse("-0 goes with --files-from");
+    if (o.report && o.dryRun) return Refuse("--report and --dry-run cannot be used together");
     if (o.filesFrom == "-" && o.overwrite == OverwritePolicy::Ask)
       return Refuse("--overwrite ask reads its answers from standard input, which --files-from - takes");
   }
@@ -556,11 +560,17 @@ Options:
       --index-start N     the running index of the first file (default 1): a
                           share of a list that starts at line N gets the names
                           the whole list would give it
-      --overwrite WHEN    an output file that exists already: ask, yes or no.
-                          Default: ask when standard input is a terminal, else no
+      --overwrite WHEN    an output file that exists already: ask, yes, no, or
+                          newer (replace it only when its input was modified
+                          after it). Default: ask when standard input is a
+                          terminal, else no
   -j, --jobs N            convert N files at a time (default: one per processor
                           the program may run on); the output files are the
                           same as with -j 1
+      --report FILE       write a record of the run to FILE ("-": standard
+                          output, the summary then goes to standard error):
+                          JSON Lines, one object for each input as it is
+                          settled, then one for the run
   -n, --dry-run           print each input, its output and what would happen
                           (convert, overwrite, skip); write nothing
   -v, --verbose           print a line for every file: input, output and what
@@ -587,11 +597,14 @@ reported as not converted (use --keep-folders to keep them apart).
 A file that --max-size cannot bring within the limit is written at quality 1,
 reported with its size and counted as converted.
 
-Exit status: 0 when every file was converted or deliberately skipped, 1 when any
-file was unreadable, damaged or failed, was not converted for an output name an
-earlier file of the run took, what was written could not be synced to its disk,
-or the run was cancelled at a question, 2 for a
-usage or settings error, 130 (143) when stopped by Ctrl-C (SIGTERM).
+Exit status: 0 when every file was converted or deliberately skipped; 1 when a
+file could not be converted for its own sake: it was unreadable, damaged or
+failed, was not converted for an output name an earlier file of the run took,
+or the run was cancelled at a question; 2 for a usage or settings error; 3 when
+the run itself failed (the output folder could not be made, no room was left
+on its disk, what was written could not be synced to it), so that the same
+files may convert elsewhere: 3 is told over 1; 130 (143) when stopped by
+Ctrl-C (SIGTERM).
 )";
 }
 

@@ -8,7 +8,8 @@
 
 namespace kolvane {
 
-enum class OverwritePolicy { Ask, Yes, No };
+// Newer: replace an existing output only when its input was modified after it (make's rule).
+enum class OverwritePolicy { Ask, Yes, No, Newer };
 
 // One "--set Section.Key=Value" (or one setting of a short form such as --size), split but not
 // yet checked against the settings fields.
@@ -29,6 +30,7 @@ struct CommandLineOptions {
   std::vector<SettingOverride> overrides;
   std::optional<std::string> outputFolder;
   std::optional<OverwritePolicy> overwrite;  // unset: ask when standard input is a terminal, else no
+  std::optional<std::string> report;        // the run report's file; "-" is standard output
   unsigned jobs = 0;                         // 0: one per processor
   std::uint64_t indexStart = 1;              // the running index of the first file
   bool recursive = false;

@@ -30,9 +30,9 @@ class PlannedRunPolicy : public RunPolicy {
   }
 
   bool Reach(std::size_t i, ReachedFile* reached) override {
+    reached_ = i + 1;
     if (!reached) return true;
     const PlannedFile& file = files_[i];
-    ++takenUp_;
     const bool collision = written_.contains(file.output);
     if (FateWhenReached(file, collision) != OutputFate::Write) {
       if (collision) reporter_.Collided(file);
@@ -49,9 +49,7 @@ class PlannedRunPolicy : public RunPolicy {
           if (collision) reporter_.Note(file.input + " -> " + file.output + ": replaced the output of an earlier file of this run");
           if (!FinishWrittenOutput(file.input, file.output, result, names))
             reporter_.Note(file.output + ": the modification time of " + file.input + " could not be set on it");
-          if (converted.damage.empty()) reporter_.Converted(file);
-          else reporter_.ConvertedDamaged(file, converted.damage);
-          if (!converted.overSizeLimit.empty()) reporter_.OverSizeLimit(file, converted.overSizeLimit);
+          reporter_.Written(file, WrittenOutput{converted.bytes, converted.damage, converted.overSizeLimit});
         } else {
           reporter_.Failed(file, result.error);
           // The later files would be converted only to fail the same way.
@@ -67,7 +65,8 @@ class PlannedRunPolicy : public RunPolicy {
     return true;
   }
 
-  std::size_t TakenUp() const { return takenUp_; }
+  // How many files of the plan the run reached, from the first.
+  std::size_t Reached() const { return reached_; }
   const std::string& StoppedBecause() const { return stoppedBecause_; }
 
  private:
@@ -75,7 +74,7 @@ class PlannedRunPolicy : public RunPolicy {
   std::shared_ptr<const ConversionSettings> settings_;
   JpegParameters jpeg_;
   ProgressReporter& reporter_;
-  std::size_t takenUp_ = 0;
+  std::size_t reached_ = 0;
   std::string stoppedBecause_;  // why no more files could be written, when the run ended for it
   std::unordered_set<std::string> written_;  // outputs this run has written so far
 };
@@ -99,8 +98,12 @@ RunnerResult PlanRunner::Run(const std::vector<PlannedFile>& files, ProgressRepo
   RunEngine engine(options, waiter);
   const RunOutcome outcome = engine.Drive(policy);
   if (!outcome.syncError.empty()) reporter.NotOnDisk(outcome.syncError);
-  RunnerResult result{writing - policy.TakenUp(), policy.StoppedBecause()};
-  if (!result.stoppedBecause.empty()) reporter.NotTakenUp(result.notTakenUp, result.stoppedBecause);
+  std::vector<const PlannedFile*> left;
+  for (std::size_t i = policy.Reached(); i < files.size(); ++i)
+    if (MayWriteOutput(files[i])) left.push_back(&files[i]);
+  RunnerResult result{left.size(), policy.StoppedBecause()};
+  if (!result.stoppedBecause.empty()) reporter.NotTakenUp(left, result.stoppedBecause, true);
+  else reporter.NotTakenUp(left, "asked to stop", false);
   return result;
 }
 

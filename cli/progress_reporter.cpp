@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/run_report.h"
 #include "cli/terminal_text.h"
 #include "engine/run/output_fate.h"
 
@@ -25,6 +26,22 @@ ProgressReporter::ProgressReporter(std::ostream& messages, std::ostream& summary
 void ProgressReporter::SetVerbose(bool verbose) {
   std::lock_guard lock(mutex_);
   verbose_ = verbose;
+}
+
+void ProgressReporter::SetReport(RunReport* report) {
+  std::lock_guard lock(mutex_);
+  report_ = report;
+}
+
+void ProgressReporter::Written(const PlannedFile& file, const WrittenOutput& written) {
+  if (written.damage.empty()) Converted(file);
+  else ConvertedDamaged(file, written.damage);
+  if (!written.overSizeLimit.empty()) OverSizeLimit(file, written.overSizeLimit);
+  std::lock_guard lock(mutex_);
+  std::string reason = written.damage;
+  if (!written.overSizeLimit.empty())
+    reason += (reason.empty() ? "" : "; ") + std::string("over the size limit: ") + written.overSizeLimit;
+  ReportFile(file, written.damage.empty() ? kReportConverted : kReportDamaged, reason, written.jpeg);
 }
 
 void ProgressReporter::Converted(const PlannedFile& file) {
@@ -54,6 +71,8 @@ void ProgressReporter::Skipped(const PlannedFile& file, const std::string& reaso
   ++counts_.skipped;
   if (!reason.empty() && !quiet_) PrintLine(kProgram + file.input + " -> " + file.output + ": skipped: " + reason);
   else if (verbose_) PrintLine(kProgram + file.input + " -> " + file.output + ": skipped (exists)");
+  const bool upToDate = file.answer == OverwriteAnswer::WriteIfNewer;
+  ReportFile(file, kReportSkipped, !reason.empty() ? reason : upToDate ? "up to date" : "exists");
   DrawBar();
 }
 
@@ -62,6 +81,8 @@ void ProgressReporter::Collided(const PlannedFile& file) {
   ++counts_.collided;
   PrintLine(kProgram + file.input + " -> " + file.output + ": not converted: " + file.output + " " +
             std::string(kSameOutputAsAnEarlierFile));
+  ReportFile(file, kReportNotConverted,
+             "same output name: " + file.output + " " + std::string(kSameOutputAsAnEarlierFile));
   DrawBar();
 }
 
@@ -70,6 +91,7 @@ void ProgressReporter::Unreadable(const PlannedFile& file, const std::string& re
   ++counts_.unreadable;
   // Reported also when quiet: every file that was not converted is named, with the reason.
   PrintLine(kProgram + file.input + ": cannot be read: " + reason);
+  ReportFile(file, kReportUnreadable, reason);
   DrawBar();
 }
 
@@ -77,6 +99,7 @@ void ProgressReporter::Failed(const PlannedFile& file, const std::string& messag
   std::lock_guard lock(mutex_);
   ++counts_.failed;
   PrintLine(kProgram + file.input + " -> " + file.output + ": " + message);
+  ReportFile(file, kReportFailed, message);
   DrawBar();
 }
 
@@ -97,6 +120,18 @@ void ProgressReporter::NotOnDisk(const std::string& reason) {
 void ProgressReporter::NotTakenUp(std::size_t count, const std::string& reason) {
   if (count == 0) return;
   std::lock_guard lock(mutex_);
+  PrintNotTakenUp(count, reason);
+}
+
+void ProgressReporter::NotTakenUp(const std::vector<const PlannedFile*>& files, const std::string& reason,
+                                  bool printLine) {
+  if (files.empty()) return;
+  std::lock_guard lock(mutex_);
+  for (const PlannedFile* file : files) ReportFile(*file, kReportNotConverted, "stopped: " + reason);
+  if (printLine) PrintNotTakenUp(files.size(), reason);
+}
+
+void ProgressReporter::PrintNotTakenUp(std::size_t count, const std::string& reason) {
   PrintLine(kProgram + std::string("stopped: ") + reason + ": " + std::to_string(count) +
             (count == 1 ? " file" : " files") + " not converted");
   DrawBar();
@@ -124,6 +159,11 @@ void ProgressReporter::PrintSummary(std::size_t notTakenUp, const std::string& s
 void ProgressReporter::PrintLine(const std::string& text) {
   ClearBar();
   messages_ << EscapeForTerminal(text) << '\n';
+}
+
+void ProgressReporter::ReportFile(const PlannedFile& file, std::string_view status, std::string_view reason,
+                                  std::string_view jpeg) {
+  if (report_) report_->File(file, status, reason, jpeg);
 }
 
 void ProgressReporter::ClearBar() {

@@ -6,10 +6,21 @@
 #include <iosfwd>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/run_plan.h"
 
 namespace kolvane {
+
+class RunReport;
+
+// A file's output as it was written.
+struct WrittenOutput {
+  std::string_view jpeg;       // the bytes written
+  std::string damage;          // why the picture may be incomplete; empty when the input was whole
+  std::string overSizeLimit;   // how far over the size limit it is; empty when within it (or none is set)
+};
 
 struct RunCounts {
   std::size_t converted = 0;
@@ -33,6 +44,13 @@ class ProgressReporter {
 
   // Verbose: a line for every file, converted and skipped ones too.
   void SetVerbose(bool verbose);
+  // Every file settled from now on is written to `report` too (null: none). It must outlive the
+  // reporter's use.
+  void SetReport(RunReport* report);
+
+  // The file was converted and its output written: Converted or ConvertedDamaged, then
+  // OverSizeLimit when it is over.
+  void Written(const PlannedFile& file, const WrittenOutput& written);
 
   void Converted(const PlannedFile& file);
   // Converted from a file that ends early or is damaged: reported also when quiet, with the reason.
@@ -54,6 +72,9 @@ class ProgressReporter {
   // `count` files were not taken up because the run stopped for `reason`: one line for all of
   // them, reported also when quiet.
   void NotTakenUp(std::size_t count, const std::string& reason);
+  // The same for the files themselves: each goes to the report as not converted, for `reason`;
+  // the line is printed only when `printLine` (a stop by signal is told by the summary).
+  void NotTakenUp(const std::vector<const PlannedFile*>& files, const std::string& reason, bool printLine);
 
   RunCounts Counts() const;
   // `notTakenUp`: files left when the run was stopped or cancelled.
@@ -61,6 +82,9 @@ class ProgressReporter {
 
  private:
   void PrintLine(const std::string& text);  // with the bar cleared and drawn again
+  void PrintNotTakenUp(std::size_t count, const std::string& reason);
+  void ReportFile(const PlannedFile& file, std::string_view status, std::string_view reason = {},
+                  std::string_view jpeg = {});
   void ClearBar();
   void DrawBar();
 
@@ -72,6 +96,7 @@ class ProgressReporter {
   bool quiet_;
   bool verbose_ = false;
   RunCounts counts_;
+  RunReport* report_ = nullptr;
 };
 
 }  // namespace kolvane

@@ -19,6 +19,15 @@ OverwriteAnswers AnswersOfPolicy(OverwritePolicy policy) {
   return answers;
 }
 
+// The fate of a file's output under the request's policy: --overwrite newer answers every file by
+// its own modification time, the others as the run's answers stand or the question is answered.
+SettledOutput SettleForPolicy(const PlanRequest& request, const OutputFacts& facts, OverwriteAnswers& answers,
+                              const std::function<OverwriteChoice()>& ask) {
+  if (request.policy != OverwritePolicy::Newer) return SettleOutputFate(facts, answers, ask);
+  constexpr OverwriteAnswer kReplaceStale = OverwriteAnswer::WriteIfNewer;
+  return {DecideOutputFate(facts, kReplaceStale), kReplaceStale};
+}
+
 // How the plan shows a fate (Stop ends the plan before any file takes it).
 PlannedAction ActionOf(OutputFate fate, const OutputFacts& facts) {
   switch (fate) {
@@ -101,11 +110,13 @@ RunPlan BuildRunPlan(const PlanRequest& request) {
     if (PathExists(file.input) == PathMissing) {
       file.action = PlannedAction::Missing;
     } else {
-      file.outputFacts = OutputOnDisk(file.output, pending, position);
+      file.outputFacts = request.policy == OverwritePolicy::Newer
+                             ? OutputOnDisk(file.input, file.output, pending, position)
+                             : OutputOnDisk(file.output, pending, position);
       file.outputFacts.writtenEarlier = writtenOutputs.contains(file.output);
       std::function<OverwriteChoice()> ask;
       if (request.ask) ask = [&] { return request.ask(file.output, file.outputFacts.writtenEarlier); };
-      const SettledOutput settled = SettleOutputFate(file.outputFacts, answers, ask);
+      const SettledOutput settled = SettleForPolicy(request, file.outputFacts, answers, ask);
       if (settled.fate == OutputFate::Stop) {
         plan.cancelled = true;
         break;

@@ -14,8 +14,9 @@ std::string Hex(const char* format, unsigned value) {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Length of the valid UTF-8 sequence that starts at `i`, or 0 when the byte there starts none.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   const unsigned char lead = static_cast<unsigned char>(text[i]);
   std::size_t length = 0;
   if (lead >= 0xC2 && lead <= 0xDF) length = 2;
@@ -33,8 +34,6 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
-}  // namespace
-
 std::string EscapeForTerminal(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
@@ -49,7 +48,7 @@ std::string EscapeForTerminal(std::string_view text) {
       ++i;
       continue;
     }
-    const std::size_t length = SequenceLength(text, i);
+    const std::size_t length = Utf8SequenceLength(text, i);
     if (length == 0) {
       escaped += Hex("\\x%02X", byte);
       ++i;

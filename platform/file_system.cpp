@@ -95,6 +95,14 @@ bool CopyModificationTime(const std::string& source, const std::string& target) 
   return ::utimensat(AT_FDCWD, target.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool ModifiedAfter(const std::string& path, const std::string& than) {
+  struct stat info{}, other{};
+  if (!StatPath(path, info) || !StatPath(than, other)) return false;
+  const timespec& a = info.st_mtim;
+  const timespec& b = other.st_mtim;
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
 // Names equal in natural order ("img2", "Img02") fall back to a letter-case-blind comparison of
 // their characters, then to byte order, so the order is total.
 int CaseBlindCompare(std::string_view a, std::string_view b) {

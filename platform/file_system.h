@@ -39,6 +39,10 @@ bool CreateFolderPath(const std::string& path);
 // that of a file it leads to. False when either step fails.
 bool CopyModificationTime(const std::string& source, const std::string& target);
 
+// True when `path` was modified after `than` (to the nanosecond), links followed: make's rule for
+// a target that is out of date. False when either cannot be examined.
+bool ModifiedAfter(const std::string& path, const std::string& than);
+
 // The file manager's natural order: letter case ignored, runs of digits compared by value
 // ("img2" before "img10"); names equal that way fall back to byte order.
 bool NaturalLess(std::string_view a, std::string_view b);

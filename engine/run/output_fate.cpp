@@ -13,6 +13,8 @@ OutputFate DecideOutputFate(const OutputFacts& facts, std::optional<OverwriteAns
   switch (*answer) {
     case OverwriteAnswer::Write: return OutputFate::Write;
     case OverwriteAnswer::Skip: return OutputFate::Keep;
+    case OverwriteAnswer::WriteIfNewer:
+      return facts.writtenEarlier || !facts.inputNewer ? OutputFate::Keep : OutputFate::Write;
     case OverwriteAnswer::StopRun: break;
   }
   return OutputFate::Stop;
@@ -33,6 +35,13 @@ OutputFacts OutputOnDisk(const std::string& output, PendingInputs& pending, std:
   OutputFacts facts;
   facts.onDisk = PathExists(output) != PathMissing;
   facts.pendingInput = facts.onDisk && pending.PendingAfter(output, position);
+  return facts;
+}
+
+OutputFacts OutputOnDisk(const std::string& input, const std::string& output, PendingInputs& pending,
+                         std::size_t position) {
+  OutputFacts facts = OutputOnDisk(output, pending, position);
+  facts.inputNewer = facts.onDisk && ModifiedAfter(input, output);
   return facts;
 }
 

@@ -27,6 +27,7 @@ struct OutputFacts {
   bool writtenEarlier = false;  // an earlier file of the run writes it (as planned, or as done)
   bool pendingInput = false;    // it is a file the run has still to read, after this one
   bool refusedLink = false;     // it is a symbolic link that a write would not follow
+  bool inputNewer = false;      // the input was modified after the file there now
 };
 
 enum class OutputFate {
@@ -56,5 +57,9 @@ SettledOutput SettleOutputFate(const OutputFacts& facts, OverwriteAnswers& answe
 // What the disk says of `output`, the output of the file at `position` of a run: whether something
 // is there and whether it is an input the run reads later. Links are not looked at.
 OutputFacts OutputOnDisk(const std::string& output, PendingInputs& pending, std::size_t position);
+
+// The same, with `inputNewer` told (for OverwriteAnswer::WriteIfNewer).
+OutputFacts OutputOnDisk(const std::string& input, const std::string& output, PendingInputs& pending,
+                         std::size_t position);
 
 }  // namespace kolvane

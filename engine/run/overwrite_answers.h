@@ -4,7 +4,9 @@
 
 namespace kolvane {
 
-enum class OverwriteAnswer { Write, Skip, StopRun };
+// WriteIfNewer: replace an output only when its input was modified after it (the command line's
+// --overwrite newer); an output an earlier file of the run writes is newer than any input.
+enum class OverwriteAnswer { Write, Skip, StopRun, WriteIfNewer };
 
 // The buttons of the overwrite question.
 enum class OverwriteChoice { Yes, YesToAll, No, NoToAll, Cancel };

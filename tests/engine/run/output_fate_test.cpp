@@ -11,13 +11,17 @@ OutputFacts WrittenEarlier() { return {.writtenEarlier = true}; }
 OutputFacts OnDiskAndWrittenEarlier() { return {.onDisk = true, .writtenEarlier = true}; }
 OutputFacts PendingInput() { return {.onDisk = true, .pendingInput = true}; }
 OutputFacts RefusedLink() { return {.onDisk = true, .refusedLink = true}; }
+OutputFacts OnDiskOlderThanInput() { return {.onDisk = true, .inputNewer = true}; }
+OutputFacts WrittenEarlierAfterAnOlderOne() { return {.onDisk = true, .writtenEarlier = true, .inputNewer = true}; }
+OutputFacts PendingInputOlderThanInput() { return {.onDisk = true, .pendingInput = true, .inputNewer = true}; }
 OutputFacts PendingInputBehindARefusedLink() { return {.onDisk = true, .pendingInput = true, .refusedLink = true}; }
 
 // Every rule of the table, for both front ends: the window gives the facts on the disk when it
 // reaches a file, the command line those of its plan.
 TEST(OutputFate, EachStateOfTheOutputWithEachAnswer) {
   constexpr std::optional<OverwriteAnswer> kNone;
-  constexpr auto kWrite = OverwriteAnswer::Write, kSkip = OverwriteAnswer::Skip, kStop = OverwriteAnswer::StopRun;
+  constexpr auto kWrite = OverwriteAnswer::Write, kSkip = OverwriteAnswer::Skip, kStop = OverwriteAnswer::StopRun,
+                 kNewer = OverwriteAnswer::WriteIfNewer;
   struct Case {
     const char* name;
     OutputFacts facts;
@@ -43,6 +47,13 @@ TEST(OutputFate, EachStateOfTheOutputWithEachAnswer) {
       {"a planted link is skipped without a question", RefusedLink(), kNone, OutputFate::SkipPlantedLink},
       {"a planted link is skipped even answered yes", RefusedLink(), kWrite, OutputFate::SkipPlantedLink},
       {"a pending input behind a planted link", PendingInputBehindARefusedLink(), kWrite, OutputFate::SkipInputOfRun},
+      {"newer: a free output is written", Free(), kNewer, OutputFate::Write},
+      {"newer: an output as new as its input is kept", OnDisk(), kNewer, OutputFate::Keep},
+      {"newer: an output older than its input is replaced", OnDiskOlderThanInput(), kNewer, OutputFate::Write},
+      {"newer: an output an earlier file writes is newer than any input", WrittenEarlier(), kNewer, OutputFate::Keep},
+      {"newer: an old output an earlier file replaces", WrittenEarlierAfterAnOlderOne(), kNewer, OutputFate::Keep},
+      {"newer: a stale output that is an input still to be read", PendingInputOlderThanInput(), kNewer,
+       OutputFate::SkipInputOfRun},
   };
   for (const Case& c : cases) EXPECT_EQ(DecideOutputFate(c.facts, c.answer), c.fate) << c.name;
 }
