@@ -160,6 +160,7 @@ void MainDialog::ConnectCommands() {
   onClick(ids::kLoadButton, [this] { LoadSettingsFrom(); });
   onClick(ids::kResetButton, [this] { panel_->Reset(); });
   onClick(ids::kFolderChooser, [this] { ChooseOutputFolder(); });
+  controls_.Control(ids::kFolderChooser)->setAccessibleName(tr("Choose the output folder"));
   onClick(ids::kJpegSettingsButton, [this] { ShowJpegSettings(); });
   onClick(ids::kHelpButton, [this] { ShowHelp(this); });
   onClick(ids::kAboutButton, [this] { ShowAboutBox(this); });
@@ -242,6 +243,7 @@ void MainDialog::OnFolderSelected(const std::string& folderItem, const std::stri
 // transform controls on or off as a load on this thread would.
 void MainDialog::SetUpPreview() {
   previewPresenter_ = std::make_unique<PreviewPresenter>(preview_);
+  preview_->setAccessibleName(tr("Preview"));
   connect(previewPresenter_.get(), &PreviewPresenter::Answered, this, [this](bool loaded) {
     if (loaded) panel_->ClearSuppressUpdates();
     panel_->EnableTransformControls(loaded);
