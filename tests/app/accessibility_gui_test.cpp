@@ -12,6 +12,7 @@
 #include "app/about_box.h"
 #include "app/help_window.h"
 #include "app/main_dialog.h"
+#include "controls/colour_popup.h"
 #include "engine/ui/overwrite_dialog.h"
 #include "engine/ui/progress_dialog.h"
 #include "engine/ui/run_summary_dialog.h"
@@ -71,6 +72,13 @@ TEST(Accessibility, EveryFocusableControlHasAName) {
     const std::unique_ptr<QWidget> made = dialog.make(&main);
     made->show();
     EXPECT_EQ(UnnamedControls(*made), QStringList()) << dialog.name;
+  }
+  // The border colour button's popup, on each of its pages.
+  for (int page : {ColourPopup::PalettePage, ColourPopup::SystemPage}) {
+    ColourPopup popup(&main, 0, {});
+    popup.ShowPage(page);
+    popup.show();
+    EXPECT_EQ(UnnamedControls(popup), QStringList()) << "colour popup, page " << page;
   }
 }
 
