@@ -29,6 +29,7 @@ HelpWindow::HelpWindow(QWidget* owner)
     : QWidget(owner ? owner->window() : nullptr, Qt::Window), browser_(new QTextBrowser(this)) {
   setWindowTitle(kWindowTitle);
   browser_->setOpenLinks(false);  // FollowLink decides where each link goes
+  browser_->setAccessibleName(tr("Help page"));
 
   auto* contents = AddButton("Contents", QKeySequence(Qt::ALT | Qt::Key_Home), "Contents (Alt+Home)");
   auto* back = AddButton("Back", QKeySequence::Back, "Back (Alt+Left)");

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -70,13 +73,11 @@ const std::string kNotListed = "is not in the file list";
 const QString kNotOpened = QStringLiteral("These could not be opened:\n\n");
 
 // The local files and folders of a drop, in bytes; addresses that are not local are left out.
-// The address keeps a name's bytes percent-encoded where they are not UTF-8, while the text of
-// its path would hold U+FFFD for them: the bytes are taken from the encoded path.
 std::vector<std::string> LocalPaths(const QMimeData& data) {
   std::vector<std::string> paths;
   for (const QUrl& url : data.urls()) {
     if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) continue;
-    paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+    paths.push_back(UrlPathBytes(url));
   }
   return paths;
 }
@@ -105,7 +106,9 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
   SetUpBrowser();
   panel_->Initialise();
   SetView(ids::kViewLargeIcons);
-  SetView(ReadViewSetting().value_or(ids::kViewDetails));
+  const std::optional<int> storedView = ReadViewSetting();
+  SetView(storedView.value_or(ids::kViewDetails));
+  if (!storedView) ShowPicturesFolder();  // a first start
   LoadJpegParametersInEffect();
   panel_->Load(DefaultSettingsPath());
   StartSettingsAutosave();
@@ -160,6 +163,7 @@ void MainDialog::ConnectCommands() {
   onClick(ids::kLoadButton, [this] { LoadSettingsFrom(); });
   onClick(ids::kResetButton, [this] { panel_->Reset(); });
   onClick(ids::kFolderChooser, [this] { ChooseOutputFolder(); });
+  controls_.Control(ids::kFolderChooser)->setAccessibleName(tr("Choose the output folder"));
   onClick(ids::kJpegSettingsButton, [this] { ShowJpegSettings(); });
   onClick(ids::kHelpButton, [this] { ShowHelp(this); });
   onClick(ids::kAboutButton, [this] { ShowAboutBox(this); });
@@ -183,6 +187,14 @@ void MainDialog::SetUpBrowser() {
   delete placeholder;
   SetFileList(&browser_->Files());
   browser_->Initialise(*this);
+}
+
+// The user's pictures folder (XDG_PICTURES_DIR), where the browser first opens; the tree's first
+// folder (home) stays when there is none.
+void MainDialog::ShowPicturesFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (pictures.isEmpty() || QDir(pictures) == QDir::home() || !QFileInfo(pictures).isDir()) return;
+  browser_->ShowFolderWithFiles(PathBytes(QDir::cleanPath(pictures)), {});
 }
 
 // Only the folder of the first usable path is shown; the other paths are named in the message.
@@ -242,6 +254,7 @@ void MainDialog::OnFolderSelected(const std::string& folderItem, const std::stri
 // transform controls on or off as a load on this thread would.
 void MainDialog::SetUpPreview() {
   previewPresenter_ = std::make_unique<PreviewPresenter>(preview_);
+  preview_->setAccessibleName(tr("Preview"));
   connect(previewPresenter_.get(), &PreviewPresenter::Answered, this, [this](bool loaded) {
     if (loaded) panel_->ClearSuppressUpdates();
     panel_->EnableTransformControls(loaded);

@@ -93,6 +93,7 @@ class MainDialog : public QDialog,
  private:
   void SetUpConvertMenu();
   void SetUpBrowser();
+  void ShowPicturesFolder();
   void ConnectCommands();
   void LoadJpegParametersInEffect();
   void StartConversion();

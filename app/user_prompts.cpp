@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QUrl>
+
+#include <filesystem>
+#include <system_error>
 
 #include "platform/config_paths.h"
 #include "platform/ui/byte_text.h"
@@ -20,6 +24,22 @@ const char* const kSaveTitle = "Select file";
 const char* const kOpenTitle = "Open file";
 const char* const kFolderTitle = "Choose a folder for saved of the transformed files";
 const char* const kFolderStatusName = "folderStatus";
+
+// The desktop's dialog (its portal where there is one) is handed the start folder as text, which
+// cannot hold a name that is not UTF-8: such a start opens the toolkit's own dialog, which shows
+// it and gives it back through PathBytes.
+bool TheDesktopsDialogCanStartIn(const std::string& start) { return ToBytes(FromBytes(start)) == start; }
+
+// The desktop's dialog answers with an address that keeps the chosen name's bytes; the toolkit's
+// own answers with the text it shows, whose names PathBytes looks up again.
+std::string ChosenFolderBytes(const QFileDialog& dialog) {
+  if (!dialog.selectedUrls().isEmpty()) {
+    const std::string fromAddress = UrlPathBytes(dialog.selectedUrls().front());
+    std::error_code error;
+    if (!fromAddress.empty() && std::filesystem::is_directory(fromAddress, error)) return fromAddress;
+  }
+  return PathBytes(dialog.selectedFiles().front());
+}
 
 }  // namespace
 
@@ -46,8 +66,8 @@ std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner, const std::s
   const QString startFolder = FromBytes(start);
   const bool startExists = !start.empty() && QFileInfo(startFolder).isDir();
   auto dialog = std::make_unique<QFileDialog>(owner, kFolderTitle, startExists ? startFolder : QDir::homePath());
-  // The toolkit's own dialog, which has room for the status line; the desktop's may not.
-  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  // The desktop's own dialog shows the chosen folder itself; the toolkit's gets a status line.
+  dialog->setOption(QFileDialog::DontUseNativeDialog, !TheDesktopsDialogCanStartIn(start));
   dialog->setOption(QFileDialog::ShowDirsOnly, true);
   dialog->setFileMode(QFileDialog::Directory);
   dialog->selectFile(QString());
@@ -73,9 +93,8 @@ QLabel* FolderStatusLine(const QFileDialog& dialog) { return dialog.findChild<QL
 std::optional<std::string> DesktopPrompts::ChooseOutputFolder(QWidget* owner, const std::string& shown) {
   const std::unique_ptr<QFileDialog> dialog = MakeOutputFolderDialog(owner, shown);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-  const QString folder = dialog->selectedFiles().front();
-  if (folder.isEmpty()) return std::nullopt;
-  return PathBytes(folder);
+  if (dialog->selectedFiles().front().isEmpty()) return std::nullopt;
+  return ChosenFolderBytes(*dialog);
 }
 
 std::optional<ColorRef> DesktopPrompts::ChooseColour(QWidget* owner, ColorRef current) {

@@ -128,6 +128,8 @@ FileList::FileList(const ShellNamespace& shell, QWidget* parent)
   SetUpIcons();
   addWidget(details_);
   addWidget(iconView_);
+  details_->setAccessibleName(tr("Files"));
+  iconView_->setAccessibleName(tr("Files"));
 
   // One selection for both views.
   QItemSelectionModel* unused = iconView_->selectionModel();

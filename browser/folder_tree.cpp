@@ -11,6 +11,7 @@ FolderTree::FolderTree(const ShellNamespace& shell, QWidget* parent)
     : QTreeView(parent), model_(new FolderTreeModel(shell, icons_, this)) {
   setModel(model_);
   setHeaderHidden(true);
+  setAccessibleName(tr("Folders"));
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -78,6 +78,8 @@ void ColourPopup::BuildPages() {
   list_ = new SystemColourList;
   list_->setObjectName(ControlObjectName(kSystemListId));
   list_->setFont(font);
+  palette_->setAccessibleName(tr("Palette colours"));
+  list_->setAccessibleName(tr("System colours"));
 
   pages_ = new QStackedWidget;
   pages_->setFixedSize(palette_->size());

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "controls/bitmap_effects.h"
 #include "controls/button_painter.h"
 #include "controls/button_tooltip.h"
@@ -139,14 +141,31 @@ bool ImageButton::SetDropDownMenu(QMenu* menu, QAction* defaultAction) {
 void ImageButton::SetTooltip(const QString& text) {
   tooltipText_ = StoredTooltipText(text);
   setAttribute(Qt::WA_AlwaysShowToolTips);  // also while the window is not active
+  const QString nameBefore = NameFromTooltip();
   setToolTip(ShownTooltipText(tooltipText_));
   SetFlags(IBS_TOOLTIP, true);
+  NameAfterTooltip(nameBefore);
 }
 
 void ImageButton::ClearTooltip() {
+  const QString nameBefore = NameFromTooltip();
   tooltipText_.clear();
   setToolTip(QString());
   SetFlags(IBS_TOOLTIP, false);
+  NameAfterTooltip(nameBefore);
+}
+
+// A caption without a letter or digit ("", "...") tells a screen reader nothing.
+QString ImageButton::NameFromTooltip() const {
+  const QString caption = text();
+  const bool captionSaysNothing =
+      std::none_of(caption.begin(), caption.end(), [](QChar c) { return c.isLetterOrNumber(); });
+  return captionSaysNothing ? toolTip() : QString();
+}
+
+// A name given by the owner stays; one the tooltip gave follows it.
+void ImageButton::NameAfterTooltip(const QString& nameBefore) {
+  if (accessibleName().isEmpty() || accessibleName() == nameBefore) setAccessibleName(NameFromTooltip());
 }
 
 int ImageButton::HitTest(int x, int y) const {

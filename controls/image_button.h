@@ -68,6 +68,7 @@ class ImageButton : public QPushButton {
   QMenu* DropDownMenu() const { return menu_; }
 
   // Sets the tooltip text (IBS_TOOLTIP on); the tooltip shows the part after its last line break.
+  // A button whose caption has no letter or digit is named by the shown part for screen readers.
   void SetTooltip(const QString& text);
   // No tooltip text (IBS_TOOLTIP off); nothing is shown.
   void ClearTooltip();
@@ -128,6 +129,8 @@ class ImageButton : public QPushButton {
   void nextCheckState() override {}
 
  private:
+  QString NameFromTooltip() const;
+  void NameAfterTooltip(const QString& nameBefore);
   ButtonPaintState PaintState() const;
   DibSize BufferSize() const;
   void FollowLatch(bool checked);

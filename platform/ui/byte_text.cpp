@@ -149,4 +149,8 @@ QUrl FileUrl(const std::string& path) {
   return QUrl::fromEncoded("file://" + QByteArray::fromStdString(absolute).toPercentEncoding("/"));
 }
 
+std::string UrlPathBytes(const QUrl& url) {
+  return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
 }  // namespace kolvane

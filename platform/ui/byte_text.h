@@ -33,5 +33,8 @@ std::string PathBytes(const QString& path);
 
 // The address of a local file or folder, with the bytes of its path.
 QUrl FileUrl(const std::string& path);
+// The path of a local address in bytes: the address keeps a name's bytes percent-encoded where they
+// are not UTF-8, while the text of its path would hold U+FFFD for them.
+std::string UrlPathBytes(const QUrl& url);
 
 }  // namespace kolvane

@@ -1,5 +1,6 @@
 #include "platform/ui/dialog_builder.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/ui/group_frame.h"
 
@@ -121,6 +123,50 @@ void SetBuddies(const std::vector<QWidget*>& ordered) {
   }
 }
 
+// A caption pairs with the control it stands before on its line or right above, a few dialog
+// units away at most, as a template lays out a label and its box.
+constexpr int kPairingGap = 4;
+
+bool TakesACaption(ControlKind kind) {
+  return kind == ControlKind::Edit || kind == ControlKind::DropDownList || kind == ControlKind::Slider;
+}
+
+bool StandsBefore(const ControlTemplate& caption, const ControlTemplate& control) {
+  const int captionRight = caption.x + caption.width;
+  const int captionBottom = caption.y + caption.height;
+  const bool sameLine = control.y < captionBottom && caption.y < control.y + control.height;
+  if (sameLine && control.x >= captionRight - kPairingGap && control.x - captionRight <= kPairingGap) return true;
+  const bool sameColumn = std::abs(control.x - caption.x) <= kPairingGap;
+  return sameColumn && control.y >= captionBottom - kPairingGap && control.y - captionBottom <= kPairingGap;
+}
+
+// A check box or option button before a box names it; a screen reader has nothing else to read.
+void NameAfterButton(QWidget* control, const QAbstractButton& button) {
+  if (control->accessibleName().isEmpty()) control->setAccessibleName(QString(button.text()).remove('&').trimmed());
+}
+
+// Labels, check boxes and option buttons that stand before an edit, a drop-down list or a slider
+// name it: a label as its buddy (so that its mnemonic also leads there), a button by its text.
+void PairCaptions(const DialogTemplate& dialog, const std::vector<QWidget*>& ordered) {
+  for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
+    const ControlTemplate& caption = dialog.controls[i];
+    auto* label = qobject_cast<QLabel*>(ordered[i]);
+    auto* button = qobject_cast<QAbstractButton*>(ordered[i]);
+    const bool namesOthers = (label && !label->buddy()) || caption.kind == ControlKind::CheckBox ||
+                             caption.kind == ControlKind::RadioButton;
+    if (!namesOthers || caption.text.empty()) continue;
+    for (std::size_t j = 0; j < dialog.controls.size(); ++j) {
+      if (!TakesACaption(dialog.controls[j].kind) || !StandsBefore(caption, dialog.controls[j])) continue;
+      if (label) {
+        label->setBuddy(ordered[j]);
+      } else if (button) {
+        NameAfterButton(ordered[j], *button);
+      }
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 QFont DialogFont() {
@@ -197,6 +243,7 @@ BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* window, const But
   // Frames lie beneath the controls they frame, whatever their template order.
   for (QWidget* frame : frames) frame->lower();
   SetBuddies(ordered);
+  PairCaptions(dialog, ordered);
   return built;
 }
 

@@ -121,6 +121,7 @@ void JpegSettingsDialog::SetUpControls() {
   MakeSpinBox(qualityBox_, quality);
   MakeSpinBox(smoothingBox_, DeclaredField("Smooth"));
   sizeLimitBox_->setAccessibleName(tr("Largest file size in kilobytes"));
+  qualitySlider_->setAccessibleName(tr("Quality"));
   SetUpMetadataList();
 }
 

@@ -145,7 +145,16 @@ void SettingsPanel::SetUpNewerControls() {
                           "a picture reduced several times over looks soft without it"));
   if (auto* label = qobject_cast<QLabel*>(backgroundLabel_)) label->setText(tr("Background :"));
   backgroundButton_->setAccessibleName(tr("Background colour"));
+  NameUnlabelledControls();
   backgroundButton_->setToolTip(tr("The colour transparent and partly transparent pixels are laid over"));
+}
+
+// Controls whose template puts no caption before them; a screen reader reads these names.
+void SettingsPanel::NameUnlabelledControls() {
+  colourButton_->setAccessibleName(tr("Border colour"));
+  rotate_->setAccessibleName(tr("Rotate"));
+  const QString boxNames[] = {tr("Hue value"), tr("Saturation value"), tr("Lightness value")};
+  for (std::size_t i = 0; i < std::size(boxNames); ++i) colourBoxes_[i]->setAccessibleName(boxNames[i]);
 }
 
 void SettingsPanel::CreateSpinBoxes() {

@@ -77,6 +77,7 @@ class SettingsPanel : public QObject {
   void Fill(const ConversionSettings& settings);
   void SetRadio(QRadioButton* radio, bool on);
   void SetUpNewerControls();
+  void NameUnlabelledControls();
   // A colour button asks the host for its colour and reports what was chosen to `chosen`.
   void ConnectColourButton(QPushButton* button, void (SettingsPanel::*chosen)(ColorRef));
   static void ShowColour(QPushButton* button, ColorRef colour);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -649,6 +650,34 @@ TEST_F(MainDialogTest, ViewSettingsAndJpegParametersSurviveARestart) {
   QSettings().setValue("View", 5);  // not a view button: "Details"
   auto again = Open();
   EXPECT_TRUE(Get<QPushButton>(*again, ids::kViewDetails)->isChecked());
+}
+
+// A first start browses the user's pictures folder; home when it is missing. Later starts keep to
+// the tree's first folder. (The toolkit's test mode reads no user-dirs.dirs: the folder is the
+// default one in the test's own home.)
+TEST_F(MainDialogTest, AFirstStartBrowsesThePicturesFolder) {
+  const fs::path home = std::getenv("HOME");
+  const fs::path pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString();
+  ASSERT_EQ(pictures.parent_path(), home);
+  const struct {
+    const char* name;
+    bool made;
+    bool viewStored;
+    fs::path browsed;
+  } cases[] = {
+      {"first start", true, false, pictures},
+      {"no such folder", false, false, home},
+      {"view stored", true, true, home},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(pictures);
+    if (c.made) fs::create_directories(pictures);
+    QSettings().clear();
+    if (c.viewStored) QSettings().setValue("View", ids::kViewList);
+    auto w = Open();
+    EXPECT_EQ(w->CurrentFolderPath(), c.browsed.string()) << c.name;
+  }
+  fs::remove_all(pictures);
 }
 
 TEST_F(MainDialogTest, EscapeAndTheCloseBoxExitLikeTheButton) {

@@ -160,6 +160,26 @@ TEST(OutputFolderDialog, StartsWithNothingChosenAndShowsTheChosenPath) {
   EXPECT_EQ(status->text(), folder + "/web pictures");
 }
 
+// The desktop's dialog (its portal where there is one) is handed the start folder as text: a
+// start whose name is not UTF-8 keeps to the toolkit's own dialog, which finds it by its bytes.
+TEST(OutputFolderDialog, IsTheDesktopsUnlessTheStartCannotBeNamedAsText) {
+  test::TempDir dir;
+  const struct {
+    fs::path start;
+    bool toolkits;
+  } cases[] = {
+      {dir.path() / "web", false},
+      {dir.path() / "caf\xC3\xA9", false},
+      {dir.path() / "caf\xE9", true},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    if (!c.start.empty()) fs::create_directories(c.start);
+    const std::unique_ptr<QFileDialog> dialog = MakeOutputFolderDialog(nullptr, c.start.string());
+    EXPECT_EQ(dialog->testOption(QFileDialog::DontUseNativeDialog), c.toolkits) << c.start;
+  }
+}
+
 TEST(OutputFolderDialog, StartsInTheFolderGivenWhenItExists) {
   test::TempDir dir;
   fs::create_directories(dir.path() / "web");

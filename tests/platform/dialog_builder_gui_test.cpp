@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -73,6 +74,39 @@ TEST(DialogBuilder, GivesMnemonicLabelsTheirBuddy) {
   }
   ASSERT_NE(quality, nullptr);
   EXPECT_EQ(quality->buddy(), built.Control(1068));
+}
+
+// A caption standing right before a box on its line, or right above it, names the box: a label
+// as its buddy, a check box or option button by its text. One farther off names nothing.
+TEST(DialogBuilder, CaptionsBeforeABoxNameIt) {
+  const struct {
+    const char* caption;
+    const char* box;
+    QString name;
+  } cases[] = {
+      {R"(-1 label "Prefix :" 10 10 30 8)", R"(50 edit "" 10 18 30 12)", "Prefix :"},
+      {R"(-1 label "Output Folder" 10 10 30 8)", R"(50 edit "" 41 8 60 12)", "Output Folder"},
+      {R"(-1 label "Hue :" 10 10 60 8)", R"(50 slider "" 10 18 60 12)", "Hue :"},
+      {R"(-1 label "Name :" 10 10 30 8)", R"(50 dropdown "" 11 18 60 40)", "Name :"},
+      {R"(40 checkbox "&Width :" 10 10 40 10)", R"(50 edit "" 10 21 40 12)", "Width :"},
+      {R"(40 radio "Crop to fit :" 10 10 60 10)", R"(50 dropdown "" 11 21 60 40)", "Crop to fit :"},
+      {R"(-1 label "Far above" 10 10 30 8)", R"(50 edit "" 10 30 30 12)", ""},
+      {R"(-1 label "Far left" 10 10 30 8)", R"(50 edit "" 60 10 30 12)", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("dialog 1 120 60 \"Test\"\n") + c.box + "\n" + c.caption + "\n";
+    const std::optional<DialogTemplate> dialog = ParseDialogTemplate(text);
+    ASSERT_TRUE(dialog) << c.caption;
+    QDialog window;
+    const BuiltDialog built = BuildDialog(*dialog, &window);
+    QWidget* box = built.Control(50);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(node, nullptr) << c.caption;
+    EXPECT_EQ(node->text(QAccessible::Name), c.name) << c.caption;
+    if (auto* label = built.unnumbered.empty() ? nullptr : qobject_cast<QLabel*>(built.unnumbered.front())) {
+      EXPECT_EQ(label->buddy(), c.name.isEmpty() ? nullptr : box) << c.caption;
+    }
+  }
 }
 
 // The rows and columns of a group box's own drawing that are frame lines: painted across most of
