@@ -99,7 +99,7 @@ write_bash() {
 }
 
 write_zsh() {
-  local i names action spec
+  local i names action argument
   {
     echo "#compdef $name"
     echo "# zsh completion for $name, made from its --help when it was built."
@@ -113,8 +113,8 @@ write_zsh() {
         dir) action=":${args[i]//:/}:_files -/" ;;
         value) action=":${args[i]//:/}: " ;;
       esac
-      spec="'*'$names'[$(summary "${texts[i]}")]$action'"
-      echo "  $spec \\"
+      argument="'*'$names'[$(summary "${texts[i]}")]$action'"
+      echo "  $argument \\"
     done
     echo "  '*:input:_files'"
   } >"$out/_$name"
