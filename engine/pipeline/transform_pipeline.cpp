@@ -198,7 +198,6 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path, cons
   // A GIF frame's place on its canvas, or a PNG's oFFs, would make the crop count from the
   // canvas: every step works on the picture's own pixels.
   current_->page(Magick::Geometry(0, 0, 0, 0));
-  ConvertToRgbModel(*current_);
   RunPipeline(FromResize, settings, previewBox);
   return true;
 }
@@ -258,6 +257,8 @@ std::optional<PipelineStage> TransformPipeline::RunPipeline(PipelineStage from, 
     if (!BuildStage(FromResize, resized_, current_,
                     [&](Magick::Image& image) {
                       ResizeStep(image, settings, previewBox);
+                      // Once reduced: a colour transform costs by the pixel.
+                      ConvertToRgbModel(image);
                       FinishResizedPicture(image, settings);
                     })) {
       return stoppedAt_;

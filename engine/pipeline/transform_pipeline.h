@@ -32,7 +32,7 @@ struct PipelineStop {
 // A picture as a run reads it, with what the run's steps need to know of its reading. Copies share
 // the pixels.
 struct RunDecode {
-  Magick::Image image;  // already in an RGB model, starting at the origin
+  Magick::Image image;  // starting at the origin; in the model it was read in
   Size fullSize;
   std::string damage;
   bool upright = true;    // the upright choice it was read with
