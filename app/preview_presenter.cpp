@@ -1,6 +1,7 @@
 #include "app/preview_presenter.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -104,6 +105,7 @@ PreviewPresenter::PreviewPresenter(QLabel* box, QObject* parent)
   forecastDelay_.setSingleShot(true);
   forecastDelay_.setInterval(kByteForecastDelayMs);
   connect(&forecastDelay_, &QTimer::timeout, this, [this] { StartByteForecast(); });
+  box_->installEventFilter(this);
 }
 
 PreviewPresenter::~PreviewPresenter() {
@@ -121,6 +123,9 @@ void PreviewPresenter::Focus(const std::string& path, const ConversionSettings& 
   focused_ = path;
   fullSize_.reset();
   bytes_.reset();
+  runDecode_.reset();
+  tipAsked_ = false;
+  requested_ = settings;
   TakeTerms(settings, jpeg_);
   SetTip(QString());  // what it told was about the file before
   loader_->Load(path, settings, BoxSize());
@@ -130,6 +135,7 @@ void PreviewPresenter::Focus(const std::string& path, const ConversionSettings& 
 void PreviewPresenter::Rerun(PipelineStage from, const ConversionSettings& settings) {
   TakeTerms(settings, jpeg_);
   ShowForecast();
+  requested_ = settings;
   loader_->Rerun(from, settings, BoxSize());
   Requested();
 }
@@ -175,13 +181,28 @@ std::optional<OutputForecast> PreviewPresenter::Forecast() const {
   return ForecastOutput(focused_, *fullSize_, settings_, browsedFolder_);
 }
 
+std::optional<RunDecode> PreviewPresenter::DecodeForRun() const {
+  if (!runDecode_ || PictureSettings(runDecodeFor_) != PictureSettings(settings_)) return std::nullopt;
+  return runDecode_;
+}
+
+// Reading the file again for the bytes waits until they are asked for.
 void PreviewPresenter::ForecastBytesSoon() {
-  if (fullSize_ && !forecastsHeld_) forecastDelay_.start();
+  if (fullSize_ && !forecastsHeld_ && (tipAsked_ || DecodeForRun())) forecastDelay_.start();
 }
 
 void PreviewPresenter::StartByteForecast() {
   if (!fullSize_ || bytes_ || forecastsHeld_ || Waiting()) return;
-  forecaster_->Request(focused_, settings_, jpeg_);
+  forecastRequested_ = forecaster_->Request(focused_, settings_, jpeg_, DecodeForRun());
+}
+
+bool PreviewPresenter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == box_ && event->type() == QEvent::ToolTip && !tipAsked_) {
+    tipAsked_ = true;
+    forecastDelay_.stop();
+    StartByteForecast();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void PreviewPresenter::ApplyByteForecast(const JpegSizeForecast& forecast) {
@@ -209,14 +230,16 @@ void PreviewPresenter::PreviewFinished(const PreviewOutcome& outcome) {
   QMetaObject::invokeMethod(
       this,
       [this, generation = outcome.generation, kind = outcome.kind, path = FromBytes(outcome.path),
-       reason = FromBytes(outcome.reason), loaded = outcome.loaded, fullSize = outcome.fullSize, picture] {
-        Apply(generation, kind, path, reason, loaded, fullSize, picture);
+       reason = FromBytes(outcome.reason), loaded = outcome.loaded, fullSize = outcome.fullSize, picture,
+       runDecode = outcome.runDecode] {
+        Apply(generation, kind, path, reason, loaded, fullSize, picture, runDecode);
       },
       Qt::QueuedConnection);
 }
 
 void PreviewPresenter::Apply(std::uint64_t generation, PreviewOutcome::Kind kind, const QString& path,
-                             const QString& reason, bool loaded, Size fullSize, const QImage& picture) {
+                             const QString& reason, bool loaded, Size fullSize, const QImage& picture,
+                             std::optional<RunDecode> runDecode) {
   if (generation != loader_->Newest()) return;  // a newer request is under way
   answered_ = generation;
   EndBusy();
@@ -224,6 +247,8 @@ void PreviewPresenter::Apply(std::uint64_t generation, PreviewOutcome::Kind kind
   hasPicture_ = loaded;
   if (kind == PreviewOutcome::Drawn) {
     fullSize_ = fullSize;
+    runDecode_ = std::move(runDecode);
+    runDecodeFor_ = requested_;
     DrawPreview(picture);
     if (!bytes_) ForecastBytesSoon();
     emit Drawn(path);

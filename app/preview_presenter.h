@@ -5,8 +5,11 @@
 //
 // The box's tooltip tells what the focused file will become: the output file, the picture's size
 // (from the picture's full size, known once it is drawn) and the JPEG's size in bytes. The bytes
-// come from converting the file in the background, started a moment after the preview is drawn
-// and given up whenever the preview is asked for again, so it never holds the preview back.
+// come from converting the file in the background, given up whenever the preview is asked for
+// again, so it never holds the preview back. When the preview was made from the picture as a run
+// reads it, the conversion starts from that picture a moment after the preview is drawn, and costs
+// little more than an encoding; otherwise it reads the file again, which waits until the tooltip
+// is first asked for.
 
 #include <QObject>
 #include <QPixmap>
@@ -57,6 +60,10 @@ class PreviewPresenter : public QObject, private PreviewListener {
 
   // What the tooltip tells of the focused file's output; nullopt until its preview is drawn.
   std::optional<OutputForecast> Forecast() const;
+  // A byte size is being worked out, or is about to be.
+  bool ByteForecastUnderWay() const {
+    return forecastDelay_.isActive() || (!bytes_ && forecastRequested_ != 0 && forecastRequested_ == forecaster_->Newest());
+  }
   // The JPEG's size for the settings as they stand, once known.
   std::optional<JpegSizeForecast> ByteForecast() const { return bytes_; }
 
@@ -74,7 +81,8 @@ class PreviewPresenter : public QObject, private PreviewListener {
   // On the loader's thread.
   void PreviewFinished(const PreviewOutcome& outcome) override;
   void Apply(std::uint64_t generation, PreviewOutcome::Kind kind, const QString& path, const QString& reason,
-             bool loaded, Size fullSize, const QImage& picture);
+             bool loaded, Size fullSize, const QImage& picture, std::optional<RunDecode> runDecode);
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void Requested();
   void ShowBusy();
   void EndBusy();
@@ -83,6 +91,8 @@ class PreviewPresenter : public QObject, private PreviewListener {
 
   // Keeps the terms; a byte size worked out for other terms is dropped.
   void TakeTerms(const ConversionSettings& settings, const JpegParameters& jpeg);
+  // The picture the preview was made from, when a run with the settings as they stand reads it so.
+  std::optional<RunDecode> DecodeForRun() const;
   void ForecastBytesSoon();
   void StartByteForecast();
   void ApplyByteForecast(const JpegSizeForecast& forecast);
@@ -102,6 +112,11 @@ class PreviewPresenter : public QObject, private PreviewListener {
   JpegParameters jpeg_;
   std::string browsedFolder_;
   std::optional<JpegSizeForecast> bytes_;  // for the terms above
+  ConversionSettings requested_;           // of the newest preview request
+  std::optional<RunDecode> runDecode_;     // from the newest preview drawn, made with `runDecodeFor_`
+  ConversionSettings runDecodeFor_;
+  bool tipAsked_ = false;
+  std::uint64_t forecastRequested_ = 0;    // the generation of the last byte-size request                  // the tooltip was asked for since the focus
   bool forecastsHeld_ = false;
   QTimer forecastDelay_;
 

@@ -9,12 +9,20 @@
 //    18 MP JPEG, a 16 MP PNG and the many-page TIFF, as they are and resized to 800 x 600;
 //  - the preview of the 4 MP JPEG focused while the 18 MP JPEG's byte size is being worked out,
 //    against the same with byte sizes held: what giving way to the preview costs it.
+//  - per focus, the CPU of every thread from the focus change until all it set off is done (the
+//    preview, and the byte size when it starts from the preview's picture; a byte size that needs
+//    the file read again waits for the tooltip and is left out), for a 4 MP baseline JPEG of the
+//    photo corpus and an 18 MP baseline and progressive JPEG made from it with `convert`, resized
+//    into 800 x 600 and as they are; then the same for a byte size asked for by the tooltip.
+// CPU time is from getrusage (the process, every thread), not wall time: the machine may be shared.
 // Fixtures are made on the first run and kept in the folder given (default: a folder under the
-// system's temporary folder).
+// system's temporary folder). The photo corpus is bench/corpus-photos (make-corpus.sh), or the
+// folder in KOLVANE_BENCH_PHOTOS.
 //   kolvane-preview-bench [runs] [fixture folder] [tiff pages] [only cases whose name has this]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -130,6 +138,35 @@ fs::path MakeBroken(const fs::path& folder) {
   return path;
 }
 
+// The first baseline JPEG of at least 4 MP in the photo corpus; empty when there is none.
+fs::path CorpusBaselineJpeg(const fs::path& corpus) {
+  constexpr std::size_t kFourMegapixels = 4'000'000;
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(corpus, error)) {
+    if (entry.path().extension() == ".jpg") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    Magick::Image picture;
+    picture.ping(file.string());
+    if (picture.columns() * picture.rows() >= kFourMegapixels && picture.interlaceType() == Magick::NoInterlace) {
+      return file;
+    }
+  }
+  return {};
+}
+
+// `source` enlarged to about 18 MP with `convert`, as a camera of that size stores it.
+fs::path MakeEighteenMegapixels(const fs::path& source, const fs::path& folder, bool progressive) {
+  const fs::path path = folder / (source.stem().string() + (progressive ? "-18mp-progressive.jpg" : "-18mp.jpg"));
+  if (fs::exists(path)) return path;
+  const std::string command = "convert '" + source.string() + "' -resize 5376x3360 -quality 90 " +
+                              (progressive ? "-interlace Plane " : "") + "'" + path.string() + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  return path;
+}
+
 double ProcessCpuMs() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -213,11 +250,37 @@ void Pause(int ms) {
   loop.exec();
 }
 
-// Focuses `path` and waits until the tooltip's byte size is known.
-Measure FocusUntilBytes(PreviewPresenter& presenter, const fs::path& path, const ConversionSettings& settings) {
+// What resting the pointer on the preview does.
+void AskForTooltip(QLabel& box) {
+  QHelpEvent event(QEvent::ToolTip, QPoint(1, 1), box.mapToGlobal(QPoint(1, 1)));
+  QCoreApplication::sendEvent(&box, &event);
+}
+
+// Focuses `path` and waits until the preview is drawn and the byte size started from it, if any,
+// is known: what a focus costs while the tooltip is not asked for.
+Measure FocusUntilSettled(PreviewPresenter& presenter, const fs::path& path, const ConversionSettings& settings,
+                          bool* bytesKnown) {
+  const double cpuBefore = ProcessCpuMs();
+  Measure m = FocusAndWait(presenter, path, false, settings);
+  if (presenter.ByteForecastUnderWay()) {
+    QEventLoop loop;
+    QObject::connect(&presenter, &PreviewPresenter::BytesForecast, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kWaitLimitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  m.processCpuMs = ProcessCpuMs() - cpuBefore;
+  *bytesKnown = presenter.ByteForecast().has_value();
+  return m;
+}
+
+// Focuses `path` and waits until the tooltip's byte size is known, asking for the tooltip once the
+// preview is drawn.
+Measure FocusUntilBytes(PreviewPresenter& presenter, QLabel& box, const fs::path& path,
+                        const ConversionSettings& settings) {
   Measure m;
   QEventLoop loop;
   QObject::connect(&presenter, &PreviewPresenter::BytesForecast, &loop, &QEventLoop::quit);
+  QObject::connect(&presenter, &PreviewPresenter::Drawn, &loop, [&box] { AskForTooltip(box); });
   QTimer::singleShot(kWaitLimitMs, &loop, &QEventLoop::quit);
   const double cpuBefore = ProcessCpuMs();
   QElapsedTimer wall;
@@ -285,6 +348,50 @@ int main(int argc, char** argv) {
   FocusAndWait(presenter, jpeg4, false);  // warms the library up
 
   std::printf("load average before: %s\n", LoadAverage().c_str());
+  const char* photos = std::getenv("KOLVANE_BENCH_PHOTOS");
+  const fs::path corpus = photos ? fs::path(photos) : fs::path(KOLVANE_BENCH_DIR) / "corpus-photos";
+  const fs::path corpus4 = CorpusBaselineJpeg(corpus);
+  if (corpus4.empty()) {
+    std::printf("no baseline JPEG of 4 MP in %s (bench/make-corpus.sh makes it): focus costs left out\n",
+                corpus.c_str());
+  } else {
+    const fs::path corpus18 = MakeEighteenMegapixels(corpus4, folder, false);
+    const fs::path corpus18Progressive = MakeEighteenMegapixels(corpus4, folder, true);
+    std::printf("per focus until what it set off is done, CPU of every thread (getrusage), library on one thread "
+                "(median of %d); from %s\n",
+                runs, corpus4.filename().c_str());
+    const struct {
+      const char* name;
+      fs::path path;
+      double goalResizedMs, goalAsItIsMs;  // 0: none
+    } focusCases[] = {{"4 MP baseline", corpus4, 40, 0},
+                      {"18 MP baseline", corpus18, 120, 0},
+                      {"18 MP progressive", corpus18Progressive, 200, 300}};
+    const struct {
+      const char* name;
+      ConversionSettings settings;
+      bool resized;
+    } focusSettings[] = {{"into 800 x 600", FitInto800x600(), true}, {"as it is", ConversionSettings{}, false}};
+    for (const auto& s : focusSettings) {
+      for (const auto& c : focusCases) {
+        if (!wanted(c.name)) continue;
+        std::vector<double> cpu, tipCpu;
+        bool bytesKnown = false;
+        for (int i = 0; i < runs; ++i) {
+          FocusAndWait(presenter, broken, false);  // a different file each time
+          cpu.push_back(FocusUntilSettled(presenter, c.path, s.settings, &bytesKnown).processCpuMs);
+          FocusAndWait(presenter, broken, false);
+          tipCpu.push_back(FocusUntilBytes(presenter, box, c.path, s.settings).processCpuMs);
+        }
+        const double goal = s.resized ? c.goalResizedMs : c.goalAsItIsMs;
+        char goalText[32] = "";
+        if (goal > 0) std::snprintf(goalText, sizeof goalText, "(goal <= %.0f)", goal);
+        std::printf("  %-18s %-15s %7.1f ms CPU %-14s byte size %-24s; with the tooltip asked %7.1f ms CPU\n",
+                    c.name, s.name, Median(cpu), goalText,
+                    bytesKnown ? "from the preview's read" : "waits for the tooltip", Median(tipCpu));
+      }
+    }
+  }
   std::printf("focus change to preview drawn, CPU of every thread, library on one thread (median of %d)\n", runs);
   struct CpuCase {
     const char* name;
@@ -342,7 +449,7 @@ int main(int argc, char** argv) {
       std::vector<double> cpu, wall;
       for (int i = 0; i < runs; ++i) {
         FocusAndWait(presenter, broken, false);  // a different file each time
-        const Measure m = FocusUntilBytes(presenter, c.path, s.settings);
+        const Measure m = FocusUntilBytes(presenter, box, c.path, s.settings);
         cpu.push_back(m.processCpuMs);
         wall.push_back(m.wallMs);
       }

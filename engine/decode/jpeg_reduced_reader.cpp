@@ -21,6 +21,8 @@ constexpr int kMaxScans = 1024;
 constexpr unsigned kGreyComponents = 1;
 constexpr unsigned kColourComponents = 3;
 
+thread_local PreviewScansOnly* previewScans = nullptr;
+
 // What libjpeg's callbacks reach through its client data.
 struct DecodeState {
   std::jmp_buf jump;
@@ -78,6 +80,33 @@ void ChooseScaleAsTheLibrary(jpeg_decompress_struct& cinfo, Size size) {
   jpeg_calc_output_dimensions(&cinfo);
 }
 
+// At 1/8 scale each block is its DC coefficient alone.
+bool AtEighthScale(const jpeg_decompress_struct& cinfo) {
+  constexpr unsigned kBlockSide = 8;
+  return cinfo.output_width == (cinfo.image_width + kBlockSide - 1) / kBlockSide &&
+         cinfo.output_height == (cinfo.image_height + kBlockSide - 1) / kBlockSide;
+}
+
+// Whether every component's DC coefficients have had their first scan (at whatever precision):
+// all a picture at 1/8 scale is drawn from, as browsers show it.
+bool DcIsIn(const jpeg_decompress_struct& cinfo) {
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    if (cinfo.coef_bits[c][0] < 0) return false;
+  }
+  return true;
+}
+
+// In buffered-image mode: reads scans until the DC coefficients are in, or the file ends. True when
+// scans are left unread. Asks the progress monitor as it goes, as a plain decode does.
+bool ConsumeUntilDcIsIn(jpeg_decompress_struct& cinfo) {
+  for (;;) {
+    const int status = jpeg_consume_input(&cinfo);
+    cinfo.progress->progress_monitor(reinterpret_cast<j_common_ptr>(&cinfo));
+    if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED) return false;
+    if (status == JPEG_SCAN_COMPLETED && DcIsIn(cinfo)) return !jpeg_input_complete(&cinfo);
+  }
+}
+
 // Decoded rows in the library's samples, handed to the reduced picture.
 class RowConsumer {
  public:
@@ -129,11 +158,26 @@ ReducedRead DecodeRows(jpeg_decompress_struct& cinfo, jpeg_progress_mgr& progres
     return ReducedRead::LeftToLibrary;
   }
   JSAMPROW row = consumer.Begin(decoded, static_cast<unsigned>(cinfo.output_components));
+  PreviewScansOnly* const scans = PreviewScansOnly::OnThisThread();
+  if (scans && cinfo.progressive_mode && AtEighthScale(cinfo)) {
+    cinfo.buffered_image = TRUE;
+    jpeg_start_decompress(&cinfo);
+    const bool partly = ConsumeUntilDcIsIn(cinfo);
+    scans->NoteDecode(cinfo.input_scan_number, partly);
+    jpeg_start_output(&cinfo, cinfo.input_scan_number);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      if (jpeg_read_scanlines(&cinfo, &row, 1) != 1 || !consumer.Take()) return ReducedRead::LeftToLibrary;
+    }
+    // The scans not read are not wanted: destroying the decompressor ends it.
+    if (!partly) jpeg_finish_output(&cinfo);
+    return ReducedRead::Decoded;
+  }
   jpeg_start_decompress(&cinfo);
   while (cinfo.output_scanline < cinfo.output_height) {
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1 || !consumer.Take()) return ReducedRead::LeftToLibrary;
   }
   jpeg_finish_decompress(&cinfo);
+  if (scans && cinfo.progressive_mode) scans->NoteDecode(cinfo.input_scan_number, false);
   return ReducedRead::Decoded;
 }
 
@@ -148,6 +192,17 @@ bool DescribedAsGreyOrColour(const Magick::Image& described) {
 }
 
 }  // namespace
+
+PreviewScansOnly::PreviewScansOnly() : outer_(previewScans) { previewScans = this; }
+
+PreviewScansOnly::~PreviewScansOnly() { previewScans = outer_; }
+
+PreviewScansOnly* PreviewScansOnly::OnThisThread() { return previewScans; }
+
+void PreviewScansOnly::NoteDecode(int scansRead, bool partly) {
+  scansRead_ = scansRead;
+  partly_ = partly_ || partly;
+}
 
 bool CanDecodeJpegReduced(Size full, Size size) {
   return size.width > 0 && size.height > 0 && size.width < full.width && size.height < full.height;

@@ -13,6 +13,32 @@
 
 namespace kolvane {
 
+// While one lives on a thread, a progressive JPEG that this reader decodes there at 1/8 scale is
+// drawn from its first scans alone, once they hold every component's DC coefficients, which are
+// the 1/8-scale picture: a preview's decode. Everything else (and every decode without one: runs,
+// byte-size forecasts) reads every scan.
+class PreviewScansOnly {
+ public:
+  PreviewScansOnly();
+  ~PreviewScansOnly();
+  PreviewScansOnly(const PreviewScansOnly&) = delete;
+  PreviewScansOnly& operator=(const PreviewScansOnly&) = delete;
+
+  // Whether a picture was decoded from part of its scans while this lived.
+  bool DecodedPartly() const { return partly_; }
+  // How many scans the last progressive decode read.
+  int ScansRead() const { return scansRead_; }
+
+  // The one living on the calling thread, if any (the innermost).
+  static PreviewScansOnly* OnThisThread();
+  void NoteDecode(int scansRead, bool partly);
+
+ private:
+  PreviewScansOnly* outer_;
+  int scansRead_ = 0;
+  bool partly_ = false;
+};
+
 // Whether this reader takes a JPEG of `full` size to `size`: a reduction on both sides.
 bool CanDecodeJpegReduced(Size full, Size size);
 

@@ -23,10 +23,12 @@ ConvertedJpeg ConvertToJpeg(const std::string& input, const ConversionSettings& 
   return *ConvertToJpegUnlessAbandoned(input, settings, jpeg, {});
 }
 
-std::optional<ConvertedJpeg> ConvertToJpegUnlessAbandoned(const std::string& input,
-                                                          const ConversionSettings& settings,
-                                                          const JpegParameters& jpeg,
-                                                          const std::function<bool()>& abandon) {
+namespace {
+
+// Loads (or, given one, takes) the picture, runs the transforms and encodes the final picture.
+std::optional<ConvertedJpeg> Convert(const std::string& input, std::optional<RunDecode> decoded,
+                                     const ConversionSettings& settings, const JpegParameters& jpeg,
+                                     const std::function<bool()>& abandon) {
   ConvertedJpeg converted;
   try {
     TransformPipeline pipeline;
@@ -34,7 +36,8 @@ std::optional<ConvertedJpeg> ConvertToJpegUnlessAbandoned(const std::string& inp
     pipeline.SetReducedDecoding(true);  // the settings are fixed for this file
     pipeline.SetStagesKept(false);
     if (abandon) pipeline.SetStop({abandon, abandon});
-    const bool loaded = pipeline.LoadCurrentImage(input, settings);
+    const bool loaded = decoded ? (pipeline.AdoptCurrentImage(std::move(*decoded), settings), true)
+                                : pipeline.LoadCurrentImage(input, settings);
     if (pipeline.StoppedAt()) return std::nullopt;
     if (!loaded) {
       converted.status = ConvertedJpeg::Status::Unreadable;
@@ -58,6 +61,21 @@ std::optional<ConvertedJpeg> ConvertToJpegUnlessAbandoned(const std::string& inp
     converted.reason = "unknown error";
   }
   return converted;
+}
+
+}  // namespace
+
+std::optional<ConvertedJpeg> ConvertToJpegUnlessAbandoned(const std::string& input,
+                                                          const ConversionSettings& settings,
+                                                          const JpegParameters& jpeg,
+                                                          const std::function<bool()>& abandon) {
+  return Convert(input, std::nullopt, settings, jpeg, abandon);
+}
+
+std::optional<ConvertedJpeg> ConvertDecodedUnlessAbandoned(RunDecode decoded, const ConversionSettings& settings,
+                                                           const JpegParameters& jpeg,
+                                                           const std::function<bool()>& abandon) {
+  return Convert(std::string(), std::move(decoded), settings, jpeg, abandon);
 }
 
 }  // namespace kolvane

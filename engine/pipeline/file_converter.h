@@ -11,6 +11,8 @@
 
 namespace kolvane {
 
+struct RunDecode;
+
 struct ConvertedJpeg {
   enum class Status { Ready, Unreadable, Failed };
   Status status = Status::Failed;
@@ -38,5 +40,11 @@ std::optional<ConvertedJpeg> ConvertToJpegUnlessAbandoned(const std::string& inp
                                                           const ConversionSettings& settings,
                                                           const JpegParameters& jpeg,
                                                           const std::function<bool()>& abandon);
+
+// The same conversion from a picture already read as a run reads it (see
+// TransformPipeline::CurrentImageAsRunReadsIt): only the transforms and the encoding remain.
+std::optional<ConvertedJpeg> ConvertDecodedUnlessAbandoned(RunDecode decoded, const ConversionSettings& settings,
+                                                           const JpegParameters& jpeg,
+                                                           const std::function<bool()>& abandon);
 
 }  // namespace kolvane

@@ -5,6 +5,7 @@
 
 #include "engine/decode/colour_management.h"
 #include "engine/decode/image_loader.h"
+#include "engine/decode/jpeg_reduced_reader.h"
 #include "engine/decode/upright_turn.h"
 #include "engine/pipeline/output_geometry.h"
 #include "engine/pipeline/output_metadata.h"
@@ -76,6 +77,9 @@ std::optional<Size> PreviewDecodeSize(const ResizeGroup& resize, Size fullSize, 
   return Size{needed(shape.scaled.width, shape.kept.width, preview->width),
               needed(shape.scaled.height, shape.kept.height, preview->height)};
 }
+
+// What a run decodes a picture of `fullSize` to: the size it is scaled to next.
+std::optional<Size> RunDecodeSize(const ResizeGroup& resize, Size fullSize) { return PlanResize(resize, fullSize).scaleTo; }
 
 // The crop rectangle of the output's scale carried over to a picture decoded at `decoded` size.
 CropRect CropAtDecodedScale(const CropRect& crop, const ResizedShape& shape, Size decoded) {
@@ -156,19 +160,27 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path, cons
   finishedLastRun_ = false;
   current_.reset();
   currentDamage_.clear();
+  currentTarget_.reset();
+  currentTargetAsked_ = false;
   DecodeTarget target;
   if (reducedDecoding_ && previewEnabled_) {
-    target = [&settings, previewBox](Size fullSize) {
-      return PreviewDecodeSize(settings.Resize, fullSize, previewBox);
+    target = [this, &settings, previewBox](Size fullSize) {
+      return AnswerTarget(PreviewDecodeSize(settings.Resize, fullSize, previewBox));
     };
   } else if (reducedDecoding_) {
-    target = [&settings](Size fullSize) { return PlanResize(settings.Resize, fullSize).scaleTo; };
+    target = [this, &settings](Size fullSize) { return AnswerTarget(RunDecodeSize(settings.Resize, fullSize)); };
   }
   KeepGoing keepGoing;
   if (stop_.withinStep) keepGoing = [this] { return !stop_.withinStep(); };
   const bool upright = settings.Upright;
-  std::optional<LoadedImage> loaded =
-      LoadImageFile(path, target, &lastLoadFailure_, keepGoing, OrientationChosen(upright));
+  std::optional<LoadedImage> loaded;
+  {
+    // Only a preview may be drawn from part of a progressive file's scans.
+    std::optional<PreviewScansOnly> previewScans;
+    if (previewEnabled_) previewScans.emplace();
+    loaded = LoadImageFile(path, target, &lastLoadFailure_, keepGoing, OrientationChosen(upright));
+    currentPartial_ = previewScans && previewScans->DecodedPartly();
+  }
   if (!loaded && lastLoadFailure_.abandoned) {
     stoppedAt_ = FromResize;
     return true;
@@ -186,9 +198,45 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path, cons
   // A GIF frame's place on its canvas, or a PNG's oFFs, would make the crop count from the
   // canvas: every step works on the picture's own pixels.
   current_->page(Magick::Geometry(0, 0, 0, 0));
-  ConvertToRgbModel(*current_);
   RunPipeline(FromResize, settings, previewBox);
   return true;
+}
+
+void TransformPipeline::AdoptCurrentImage(RunDecode decoded, const ConversionSettings& settings, Size previewBox) {
+  stoppedAt_.reset();
+  finishedLastRun_ = false;
+  current_ = std::move(decoded.image);
+  currentFullSize_ = decoded.fullSize;
+  currentDamage_ = std::move(decoded.damage);
+  loadedUpright_ = decoded.upright;
+  loadedTurned_ = decoded.turned;
+  currentTurnable_ = decoded.turnable;
+  currentTarget_.reset();
+  currentTargetAsked_ = false;
+  currentPartial_ = false;
+  RunPipeline(FromResize, settings, previewBox);
+}
+
+std::optional<RunDecode> TransformPipeline::CurrentImageAsRunReadsIt(const ConversionSettings& settings) const {
+  if (!current_ || currentPartial_) return std::nullopt;
+  if (currentTurnable_ && settings.Upright != loadedUpright_) return std::nullopt;
+  // A target that covers the whole picture leaves it whole, as no target does.
+  const auto reduction = [this](std::optional<Size> target) -> std::optional<Size> {
+    if (target && target->width >= currentFullSize_.width && target->height >= currentFullSize_.height) {
+      return std::nullopt;
+    }
+    return target;
+  };
+  if (currentTargetAsked_ && reduction(currentTarget_) != reduction(RunDecodeSize(settings.Resize, currentFullSize_))) {
+    return std::nullopt;
+  }
+  return RunDecode{*current_, currentFullSize_, currentDamage_, loadedUpright_, loadedTurned_, currentTurnable_};
+}
+
+std::optional<Size> TransformPipeline::AnswerTarget(std::optional<Size> target) {
+  currentTargetAsked_ = true;
+  currentTarget_ = target;
+  return target;
 }
 
 bool TransformPipeline::CurrentImageServesPreview(const ConversionSettings& settings, Size previewBox) const {
@@ -209,6 +257,8 @@ std::optional<PipelineStage> TransformPipeline::RunPipeline(PipelineStage from, 
     if (!BuildStage(FromResize, resized_, current_,
                     [&](Magick::Image& image) {
                       ResizeStep(image, settings, previewBox);
+                      // Once reduced: a colour transform costs by the pixel.
+                      ConvertToRgbModel(image);
                       FinishResizedPicture(image, settings);
                     })) {
       return stoppedAt_;

@@ -29,6 +29,17 @@ struct PipelineStop {
   std::function<bool()> withinStep;
 };
 
+// A picture as a run reads it, with what the run's steps need to know of its reading. Copies share
+// the pixels.
+struct RunDecode {
+  Magick::Image image;  // starting at the origin; in the model it was read in
+  Size fullSize;
+  std::string damage;
+  bool upright = true;    // the upright choice it was read with
+  bool turned = false;    // turned upright as it was read
+  bool turnable = false;  // the upright choice changes it
+};
+
 class TransformPipeline {
  public:
   // Each call works with the settings it is given, a snapshot that no other thread changes while
@@ -40,6 +51,11 @@ class TransformPipeline {
   // abandoned by the stop leaves no CurrentImage and counts as a run stopped at FromResize.
   bool LoadCurrentImage(const std::filesystem::path& path, const ConversionSettings& settings,
                         Size previewBox = {});
+  // Takes `decoded` as CurrentImage, as if it had been read, and runs the pipeline from FromResize.
+  void AdoptCurrentImage(RunDecode decoded, const ConversionSettings& settings, Size previewBox = {});
+  // CurrentImage, when it is exactly what a run with `settings` reads (previews off, reduced
+  // decoding on): decoded at the same reduction, with the same upright choice, from every scan.
+  std::optional<RunDecode> CurrentImageAsRunReadsIt(const ConversionSettings& settings) const;
   // Runs the stages from `from` on. Errors of the image library pass to the caller. Returns the
   // first stage left unbuilt when the run was stopped (see SetStop), nullopt when it ran to its end.
   std::optional<PipelineStage> RunPipeline(PipelineStage from, const ConversionSettings& settings,
@@ -86,6 +102,8 @@ class TransformPipeline {
   const std::optional<Magick::Image>& FinalImage() const { return final_; }
 
  private:
+  // Notes what the loader was told to reduce CurrentImage to, and tells it.
+  std::optional<Size> AnswerTarget(std::optional<Size> target);
   void ResizeStep(Magick::Image& image, const ConversionSettings& settings, Size previewBox) const;
   // The picture a stage starts from: a copy of the stage before, or that stage's own picture.
   Magick::Image NextStage(std::optional<Magick::Image>& previous) const;
@@ -116,6 +134,11 @@ class TransformPipeline {
   bool loadedUpright_ = true;     // the upright choice CurrentImage was read with
   bool loadedTurned_ = false;     // CurrentImage was turned upright as it was read
   bool currentTurnable_ = false;  // the upright choice changes CurrentImage (it has an orientation)
+  // What the decoder was asked to reduce CurrentImage to (none: the full picture); unknown when the
+  // loader never asked, as for formats decoded whole.
+  std::optional<Size> currentTarget_;
+  bool currentTargetAsked_ = false;
+  bool currentPartial_ = false;  // decoded from the scans a preview needs, not all of them
   std::optional<Magick::Image> resized_;
   std::optional<Magick::Image> bordered_;
   std::optional<Magick::Image> final_;

@@ -4,21 +4,24 @@
 
 namespace kolvane {
 
-JpegSizeForecaster::JpegSizeForecaster(Finished finished, Convert convert)
+JpegSizeForecaster::JpegSizeForecaster(Finished finished, Convert convert, ConvertDecoded convertDecoded)
     : convert_(std::move(convert)),
+      convertDecoded_(std::move(convertDecoded)),
       // The preview, on a thread of its own, is what the user waits for.
       worker_("kolvane-forecst", WorkerPriority::Background,
               [this](const Job& job, std::uint64_t generation) { return Handle(job, generation); },
               std::move(finished)) {}
 
 std::uint64_t JpegSizeForecaster::Request(const std::string& path, const ConversionSettings& settings,
-                                          const JpegParameters& jpeg) {
-  return worker_.Post(Job{path, settings, jpeg});
+                                          const JpegParameters& jpeg, std::optional<RunDecode> decoded) {
+  return worker_.Post(Job{path, settings, jpeg, std::move(decoded)});
 }
 
 std::optional<JpegSizeForecast> JpegSizeForecaster::Handle(const Job& job, std::uint64_t generation) {
-  const std::optional<ConvertedJpeg> converted =
-      convert_(job.path, job.settings, job.jpeg, [this, generation] { return worker_.Overtaken(generation); });
+  const auto abandon = [this, generation] { return worker_.Overtaken(generation); };
+  const std::optional<ConvertedJpeg> converted = job.decoded
+                                                     ? convertDecoded_(*job.decoded, job.settings, job.jpeg, abandon)
+                                                     : convert_(job.path, job.settings, job.jpeg, abandon);
   if (!converted) return std::nullopt;
   JpegSizeForecast forecast;
   forecast.generation = generation;

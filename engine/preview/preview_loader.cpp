@@ -81,6 +81,7 @@ std::optional<PipelineStage> PreviewLoader::Work(const Request& request, Preview
     const bool drawn = pipeline_.FinishedLastRun();
     outcome.kind = drawn ? PreviewOutcome::Drawn : PreviewOutcome::Nothing;
     outcome.image = drawn ? &*pipeline_.FinalImage() : nullptr;
+    if (drawn) outcome.runDecode = pipeline_.CurrentImageAsRunReadsIt(request.settings);
   }
   return std::nullopt;
 }

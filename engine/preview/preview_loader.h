@@ -36,6 +36,10 @@ struct PreviewOutcome {
   bool loaded = false;  // a picture of the focused file is loaded (the transform controls are on)
   Size fullSize;        // when loaded: that picture's size in its file, as the loader reported it
   const Magick::Image* image = nullptr;  // Drawn only; valid during the call
+  // Drawn, when the picture the preview was made from is what a run with the request's settings
+  // reads: a byte-size forecast can start from it. Shares the loader's pixels, which it never
+  // changes in place.
+  std::optional<RunDecode> runDecode;
 };
 
 class PreviewListener {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -121,6 +122,12 @@ class MainDialogTest : public testing::Test {
       for (int i = 0; i < x.width() * 3; ++i) sum += std::abs(int(p[i]) - int(q[i]));
     }
     return sum / (double(x.width()) * x.height() * 3);
+  }
+  // What hovering the preview box does: the tooltip is asked for.
+  static void AskForTheTooltip(MainDialog& w) {
+    auto* box = Get<QLabel>(w, ids::kPreviewBox);
+    QHelpEvent event(QEvent::ToolTip, QPoint(1, 1), box->mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(box, &event);
   }
   // Waits until the newest preview request has been answered.
   static bool PreviewSettled(MainDialog& w) {
@@ -481,6 +488,7 @@ TEST_F(MainDialogTest, ThePreviewsTooltipTellsWhatConvertingTheFileWrites) {
   emit rotation->activated(Rotate90);
   w->OpenPaths({input});
   ASSERT_EQ(w->CurrentFilePath(), input);
+  AskForTheTooltip(*w);
   ASSERT_EVENTUALLY(w->Preview().ByteForecast().has_value());
   const OutputForecast forecast = *w->Preview().Forecast();
   const JpegSizeForecast bytes = *w->Preview().ByteForecast();
@@ -527,6 +535,44 @@ TEST_F(MainDialogTest, TheOutputFilesBoxesSetTheNamingAndTheTooltipFollows) {
   EXPECT_EVENTUALLY(Get<QLabel>(*w, ids::kPreviewBox)->toolTip().contains("001_photo.jpg"));
 }
 
+// The byte size is that of a Convert Selection for every kind of picture. Where the preview was
+// made from the picture as the run reads it (a small one, read whole), the size follows from it at
+// once; a picture the preview read reduced is read again only once the tooltip is asked for.
+TEST_F(MainDialogTest, TheTooltipsByteSizeIsTheConvertedFilesForEveryKindOfPicture) {
+  struct Case {
+    const char* name;
+    unsigned width, height;
+    std::function<void(Magick::Image&)> prepare;
+    bool resize;
+    bool readAgain;
+  } cases[] = {
+      {"small-progressive.jpg", 200, 150, [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); }, false, false},
+      {"progressive.jpg", 1600, 1200, [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); }, false, true},
+      {"progressive-resized.jpg", 1600, 1200, [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); }, true, true},
+      {"small-cmyk.jpg", 200, 150, [](Magick::Image& i) { i.colorSpace(Magick::CMYKColorspace); }, false, false},
+      {"cmyk.jpg", 1200, 900, [](Magick::Image& i) { i.colorSpace(Magick::CMYKColorspace); }, true, true},
+      {"small.png", 200, 150, [](Magick::Image&) {}, false, false},
+      {"artwork.png", 1200, 900, [](Magick::Image&) {}, false, true},
+  };
+  auto w = Open();
+  PreviewPresenter& preview = w->Preview();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Magick::Image picture = test::MakeGradientImage(c.width, c.height);
+    c.prepare(picture);
+    const fs::path input = dir / "in" / c.name;
+    fs::create_directories(input.parent_path());
+    test::WriteImage(picture, input);
+    if (Get<QCheckBox>(*w, ids::kResizeCheck)->isChecked() != c.resize) Click(*w, ids::kResizeCheck);
+    w->OpenPaths({input.string()});
+    ASSERT_TRUE(PreviewSettled(*w));
+    EXPECT_EQ(preview.ByteForecastUnderWay() || preview.ByteForecast().has_value(), !c.readAgain);
+    if (c.readAgain) AskForTheTooltip(*w);
+    ASSERT_EVENTUALLY(preview.ByteForecast().has_value());
+    EXPECT_EQ(preview.ByteForecast()->bytes, ConvertToJpeg(input.string(), w->CurrentSettings(), w->Jpeg()).bytes.size());
+  }
+}
+
 // With a size limit the tooltip tells the quality the file gets, and a file over the limit even at
 // the lowest quality is said to be.
 TEST_F(MainDialogTest, WithASizeLimitTheTooltipTellsTheQualityChosen) {
@@ -539,6 +585,7 @@ TEST_F(MainDialogTest, WithASizeLimitTheTooltipTellsTheQualityChosen) {
   for (const LimitCase c : {LimitCase{9000, false}, LimitCase{300, true}}) {
     ChooseJpegParameters(*w, {75, 0, true, c.maxBytes});
     w->OpenPaths({input});
+    AskForTheTooltip(*w);
     ASSERT_EVENTUALLY(w->Preview().ByteForecast().has_value());
     const JpegSizeForecast bytes = *w->Preview().ByteForecast();
     const ConvertedJpeg converted = ConvertToJpeg(input, w->CurrentSettings(), w->Jpeg());

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <cstdio>
+
 #include "engine/decode/colour_management.h"
+#include "engine/decode/image_loader.h"
 #include "engine/pipeline/file_converter.h"
+#include "engine/pipeline/resize_plan.h"
+#include "engine/pipeline/transform_pipeline.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -94,6 +99,100 @@ TEST(ColourManagement, CmykJpegWithAProfileGoesToSrgbThroughIt) {
     if (written.colorSpace() != Magick::GRAYColorspace) {
       EXPECT_EQ(written.attribute("jpeg:sampling-factor"), "2x2,1x1,1x1") << c.name;
     }
+  }
+}
+
+// A CMYK profile as printers use it, from a Debian package; empty when it is not installed.
+std::string InstalledCmykProfile() {
+  static constexpr const char* kPaths[] = {"/usr/share/color/icc/ghostscript/default_cmyk.icc",
+                                           "/usr/share/color/icc/ghostscript/ps_cmyk.icc"};
+  for (const char* path : kPaths) {
+    if (fs::exists(path)) return test::ReadText(path);
+  }
+  return {};
+}
+
+struct Differences {
+  int largest = 0;      // in levels of 255
+  double mean = 0;      // in levels of 255
+};
+
+Differences DifferencesOf(const Magick::Image& a, const Magick::Image& b) {
+  using MagickCore::Quantum;
+  const Magick::PixelPacket* p = a.getConstPixels(0, 0, a.columns(), a.rows());
+  const Magick::PixelPacket* q = b.getConstPixels(0, 0, b.columns(), b.rows());
+  const std::size_t pixels = a.columns() * a.rows();
+  const double perLevel = QuantumRange / 255.0;
+  Differences d;
+  double sum = 0;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    for (const int diff : {std::abs(p[i].red - q[i].red), std::abs(p[i].green - q[i].green), std::abs(p[i].blue - q[i].blue)}) {
+      sum += diff;
+      d.largest = std::max(d.largest, static_cast<int>(std::lround(diff / perLevel)));
+    }
+  }
+  d.mean = sum / (3.0 * pixels * perLevel);
+  return d;
+}
+
+// A CMYK picture that a run reduces is turned to sRGB once it is reduced, where it costs a fraction
+// of the full size's transform: the result stays within rounding of turning it first.
+TEST(ColourManagement, ACmykPictureTurnedToSrgbOnceReducedLooksAsTurnedFirst) {
+  const std::string cmykProfile = InstalledCmykProfile();
+  if (cmykProfile.empty()) GTEST_SKIP() << "no CMYK profile installed (libgs-common's default_cmyk.icc)";
+  test::TempDir dir;
+  Magick::Image picture = test::MakeGradientImage(3000, 2000);
+  // The grain of a camera's picture rather than raw noise.
+  picture.addNoise(Magick::GaussianNoise);
+  picture.blur(0, 0.8);
+  picture.colorSpace(Magick::CMYKColorspace);
+  picture.quality(90);
+  MagickCore::StringInfo* profile = MagickCore::BlobToStringInfo(cmykProfile.data(), cmykProfile.size());
+  const fs::path plain = dir / "cmyk-without-profile.jpg", profiled = dir / "cmyk-with-profile.jpg";
+  test::WriteImage(picture, plain);
+  MagickCore::SetImageProfile(picture.image(), "ICC", profile);
+  MagickCore::DestroyStringInfo(profile);
+  test::WriteImage(picture, profiled);
+
+  ConversionSettings resized;
+  resized.Resize.EnableResize = true;
+  resized.Resize.EnableWidth = resized.Resize.EnableHeight = true;
+  resized.Resize.Width = 800;
+  resized.Resize.Height = 600;
+  struct Case {
+    const char* name;
+    fs::path input;
+    ConversionSettings settings;
+    Differences within;
+  } cases[] = {
+      // Where the profile's curves are steep, an edge's pixels may differ by more than rounding.
+      {"with profile, into 800 x 600", profiled, resized, {32, 0.5}},
+      {"without profile, into 800 x 600", plain, resized, {3, 0.5}},
+      {"with profile, as it is", profiled, ConversionSettings{}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    TransformPipeline pipeline;
+    pipeline.SetPreviewEnabled(false);
+    pipeline.SetReducedDecoding(true);
+    ASSERT_TRUE(pipeline.LoadCurrentImage(c.input, c.settings)) << c.name;
+    const Magick::Image& reducedFirst = *pipeline.FinalImage();
+    // Turned to sRGB as it was read, then reduced.
+    const std::optional<Size> target = PlanResize(c.settings.Resize, Size{3000, 2000}).scaleTo;
+    std::optional<LoadedImage> loaded = LoadImageFile(c.input, [&](Size) { return target; });
+    ASSERT_TRUE(loaded) << c.name;
+    Magick::Image turnedFirst = loaded->image;
+    ConvertToRgbModel(turnedFirst);
+    if (target) {
+      Magick::Geometry exact(target->width, target->height);
+      exact.aspect(true);
+      turnedFirst.scale(exact);
+    }
+    ASSERT_EQ(reducedFirst.columns(), turnedFirst.columns()) << c.name;
+    ASSERT_EQ(reducedFirst.rows(), turnedFirst.rows()) << c.name;
+    const Differences d = DifferencesOf(reducedFirst, turnedFirst);
+    std::printf("%s: largest difference %d, mean %.3f levels of 255\n", c.name, d.largest, d.mean);
+    EXPECT_LE(d.largest, c.within.largest) << c.name;
+    EXPECT_LE(d.mean, c.within.mean) << c.name;
   }
 }
 

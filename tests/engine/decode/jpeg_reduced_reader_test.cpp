@@ -359,5 +359,66 @@ TEST(JpegReducedReader, BrokenFilesEndAsTheLibraryEndsThem) {
   }
 }
 
+// Mean difference of the colour samples, as a fraction of their range.
+double MeanDifference(const Magick::Image& a, const Magick::Image& b) {
+  using MagickCore::Quantum;
+  const Magick::PixelPacket* p = a.getConstPixels(0, 0, a.columns(), a.rows());
+  const Magick::PixelPacket* q = b.getConstPixels(0, 0, b.columns(), b.rows());
+  const std::size_t pixels = a.columns() * a.rows();
+  double sum = 0;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    sum += std::abs(p[i].red - q[i].red) + std::abs(p[i].green - q[i].green) + std::abs(p[i].blue - q[i].blue);
+  }
+  return sum / (3.0 * pixels * QuantumRange);
+}
+
+int ScansIn(const std::string& jpeg) {
+  int scans = 0;
+  for (std::size_t at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2)) ++scans;
+  return scans;
+}
+
+// A preview of a progressive file at 1/8 scale (or less) is drawn from the scans that hold the DC
+// coefficients, and looks as the picture from every scan does; anything else reads every scan.
+TEST(JpegReducedReader, APreviewAtAnEighthReadsAProgressiveFilesDcScansAlone) {
+  TempDir dir;
+  constexpr double kLargestMeanDifference = 0.01;  // of the range
+  const Size full{640, 480};
+  struct Case {
+    JpegFixture fixture;
+    Size to;
+    bool partly;
+  } cases[] = {
+      {{full, Model::YCbCr, 2, 2, true}, {80, 60}, true},
+      {{full, Model::YCbCr, 1, 1, true}, {40, 25}, true},
+      {{full, Model::Grey, 1, 1, true}, {70, 50}, true},
+      {{full, Model::YCbCr, 2, 2, true, 2}, {80, 60}, true},
+      {{full, Model::YCbCr, 2, 2, true}, {120, 90}, false},  // at 2/8 every scan counts
+      {{full, Model::YCbCr, 2, 2, false}, {80, 60}, false},  // one scan holds everything
+  };
+  for (const Case& c : cases) {
+    const std::string what = Describe(c.fixture) + " -> " + SizeText(c.to);
+    const std::string jpeg = MakeJpeg(c.fixture);
+    test::WriteText(dir / "picture.jpg", jpeg);
+    const std::optional<LoadedImage> everyScan = LoadReduced(dir / "picture.jpg", c.to);
+    ASSERT_TRUE(everyScan) << what;
+    PreviewScansOnly scans;
+    const std::optional<LoadedImage> preview = LoadReduced(dir / "picture.jpg", c.to);
+    ASSERT_TRUE(preview) << what;
+    EXPECT_EQ(scans.DecodedPartly(), c.partly) << what;
+    ASSERT_EQ(preview->image.columns(), everyScan->image.columns()) << what;
+    ASSERT_EQ(preview->image.rows(), everyScan->image.rows()) << what;
+    if (c.partly) {
+      EXPECT_LT(scans.ScansRead(), ScansIn(jpeg)) << what;
+      const double difference = MeanDifference(preview->image, everyScan->image);
+      EXPECT_LE(difference, kLargestMeanDifference) << what;
+      std::printf("%s: %d of %d scans, mean difference %.5f of the range\n", what.c_str(), scans.ScansRead(),
+                  ScansIn(jpeg), difference);
+    } else {
+      EXPECT_EQ(LargestDifference(preview->image, everyScan->image), 0) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kolvane

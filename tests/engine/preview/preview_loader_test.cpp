@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/pipeline/file_converter.h"
 #include "engine/preview/preview_loader.h"
 #include "support/test_support.h"
 
@@ -19,6 +20,7 @@ struct Seen {
   std::string reason;
   bool loaded;
   Size size;
+  std::optional<RunDecode> runDecode;
 };
 
 // Records every outcome. While held, the loader's thread waits inside the listener, so requests
@@ -29,7 +31,8 @@ class Recorder : public PreviewListener {
     std::unique_lock lock(mutex_);
     Size size;
     if (outcome.image) size = {std::uint32_t(outcome.image->columns()), std::uint32_t(outcome.image->rows())};
-    seen_.push_back({outcome.generation, outcome.kind, outcome.path, outcome.reason, outcome.loaded, size});
+    seen_.push_back(
+        {outcome.generation, outcome.kind, outcome.path, outcome.reason, outcome.loaded, size, outcome.runDecode});
     entered_ = true;
     changed_.notify_all();
     changed_.wait(lock, [this] { return !held_; });
@@ -193,6 +196,51 @@ TEST_F(PreviewLoaderTest, ARequestBeforeAnyFileDrawsNothing) {
   const std::vector<Seen> seen = recorder.Take();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].kind, PreviewOutcome::Nothing);
+}
+
+// The picture a preview was made from is handed on for the byte size only when a run reads the
+// file exactly so: decoded at the same reduction, from every scan. From it, the conversion gives
+// the run's bytes.
+TEST_F(PreviewLoaderTest, ThePicturePreviewedIsHandedOnWhenARunReadsItSo) {
+  ConversionSettings into800x600;
+  into800x600.Resize.EnableResize = into800x600.Resize.EnableWidth = into800x600.Resize.EnableHeight = true;
+  into800x600.Resize.Width = 800;
+  into800x600.Resize.Height = 600;
+  ConversionSettings into200x150 = into800x600;
+  into200x150.Resize.Width = 200;
+  into200x150.Resize.Height = 150;
+  Magick::Image progressive = test::MakeGradientImage(1600, 1200);
+  progressive.interlaceType(Magick::PlaneInterlace);
+  test::WriteImage(progressive, dir / "progressive.jpg");
+  struct Case {
+    std::string file;
+    ConversionSettings settings;
+    Size box;
+    bool handedOn;
+  } cases[] = {
+      {Fixture("photo.jpg", 1600, 1200), into800x600, {400, 300}, true},   // the preview needs what the run reads
+      {Fixture("photo.jpg", 1600, 1200), into800x600, {160, 120}, false},  // the preview reads it smaller
+      {Fixture("photo.jpg", 1600, 1200), ConversionSettings{}, {160, 120}, false},
+      {Fixture("small.png", 200, 150), ConversionSettings{}, {160, 120}, true},  // both read it whole
+      {Fixture("scan.tif", 1600, 1200), into800x600, {160, 120}, true},         // read whole by every reader
+      {(dir / "progressive.jpg").string(), into200x150, {100, 75}, false},      // from its DC scans alone
+      {(dir / "progressive.jpg").string(), into800x600, {400, 300}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string what = fs::path(c.file).filename().string() + " in " + std::to_string(c.box.width) + " x " +
+                             std::to_string(c.box.height) + (c.settings.Resize.EnableResize ? ", resized" : "");
+    loader.Load(c.file, c.settings, c.box);
+    loader.WaitUntilIdle();
+    const std::vector<Seen> seen = recorder.Take();
+    ASSERT_EQ(seen.size(), 1u) << what;
+    ASSERT_EQ(seen[0].kind, PreviewOutcome::Drawn) << what;
+    ASSERT_EQ(seen[0].runDecode.has_value(), c.handedOn) << what;
+    if (!c.handedOn) continue;
+    const std::optional<ConvertedJpeg> fromPreview =
+        ConvertDecodedUnlessAbandoned(*seen[0].runDecode, c.settings, JpegParameters{}, {});
+    ASSERT_TRUE(fromPreview) << what;
+    EXPECT_EQ(fromPreview->bytes, ConvertToJpeg(c.file, c.settings, JpegParameters{}).bytes) << what;
+  }
 }
 
 }  // namespace
