@@ -64,7 +64,7 @@ void AddEntries(const QString& fileName, const DialogTemplate& dialog, QByteArra
   QSet<QString> written;
   out += "    // " + fileName.toUtf8() + "\n";
   const auto add = [&](const std::string& text, const QByteArray& where) {
-    const QString source = kolvane::TemplateSourceText(text);
+    const QString source = QString::fromUtf8(text.c_str());
     if (!SaysSomething(source) || written.contains(source)) return;
     written.insert(source);
     out += "    //: " + where + "\n";
@@ -73,7 +73,9 @@ void AddEntries(const QString& fileName, const DialogTemplate& dialog, QByteArra
   add(dialog.caption, "window title");
   for (const ControlTemplate& c : dialog.controls) {
     if (!kolvane::ShowsTemplateText(c.kind)) continue;
-    add(c.text, QByteArray(KindName(c.kind)) + ", " + QByteArray::number(c.width) + " dialog units wide");
+    QByteArray where = QByteArray(KindName(c.kind)) + ", " + QByteArray::number(c.width) + " dialog units wide";
+    if (c.text.ends_with(' ')) where += "; blanks at its end set it beside the button's picture: a longer text needs fewer";
+    add(c.text, where);
   }
 }
 

@@ -19,7 +19,7 @@
     QT_TRANSLATE_NOOP("Dialog155", "OK"),
     // jpeg-settings-236.dlg
     //: window title
-    QT_TRANSLATE_NOOP("Dialog236", "JPEG Conversion"),
+    QT_TRANSLATE_NOOP("Dialog236", "JPEG Conversion "),
     //: label, 48 dialog units wide
     QT_TRANSLATE_NOOP("Dialog236", "&Quality"),
     //: label, 70 dialog units wide
@@ -69,20 +69,20 @@
     QT_TRANSLATE_NOOP("Dialog129", "Upright"),
     //: check box, 55 dialog units wide
     QT_TRANSLATE_NOOP("Dialog129", "Explore files"),
-    //: button, 52 dialog units wide
-    QT_TRANSLATE_NOOP("Dialog129", "&Help"),
-    //: button, 52 dialog units wide
-    QT_TRANSLATE_NOOP("Dialog129", "&About"),
-    //: button, 52 dialog units wide
-    QT_TRANSLATE_NOOP("Dialog129", "&Load"),
-    //: button, 52 dialog units wide
-    QT_TRANSLATE_NOOP("Dialog129", "&Save"),
-    //: button, 52 dialog units wide
-    QT_TRANSLATE_NOOP("Dialog129", "&Reset"),
-    //: button, 52 dialog units wide
-    QT_TRANSLATE_NOOP("Dialog129", "&Exit"),
-    //: button, 86 dialog units wide
-    QT_TRANSLATE_NOOP("Dialog129", "&JPEG Settings"),
+    //: button, 52 dialog units wide; blanks at its end set it beside the button's picture: a longer text needs fewer
+    QT_TRANSLATE_NOOP("Dialog129", "&Help    "),
+    //: button, 52 dialog units wide; blanks at its end set it beside the button's picture: a longer text needs fewer
+    QT_TRANSLATE_NOOP("Dialog129", "&About   "),
+    //: button, 52 dialog units wide; blanks at its end set it beside the button's picture: a longer text needs fewer
+    QT_TRANSLATE_NOOP("Dialog129", "&Load   "),
+    //: button, 52 dialog units wide; blanks at its end set it beside the button's picture: a longer text needs fewer
+    QT_TRANSLATE_NOOP("Dialog129", "&Save    "),
+    //: button, 52 dialog units wide; blanks at its end set it beside the button's picture: a longer text needs fewer
+    QT_TRANSLATE_NOOP("Dialog129", "&Reset   "),
+    //: button, 52 dialog units wide; blanks at its end set it beside the button's picture: a longer text needs fewer
+    QT_TRANSLATE_NOOP("Dialog129", "&Exit      "),
+    //: button, 86 dialog units wide; blanks at its end set it beside the button's picture: a longer text needs fewer
+    QT_TRANSLATE_NOOP("Dialog129", "&JPEG Settings      "),
     //: check box, 96 dialog units wide
     QT_TRANSLATE_NOOP("Dialog129", "Keep folder structure"),
     //: label, 46 dialog units wide

@@ -182,8 +182,6 @@ DialogTemplate Translated(const DialogTemplate& dialog) {
 
 QString TemplateTextContext(int dialogId) { return QStringLiteral("Dialog%1").arg(dialogId); }
 
-QString TemplateSourceText(const std::string& text) { return QString::fromUtf8(text.c_str()).trimmed(); }
-
 bool ShowsTemplateText(ControlKind kind) {
   switch (kind) {
     case ControlKind::PushButton:
@@ -197,13 +195,9 @@ bool ShowsTemplateText(ControlKind kind) {
 }
 
 QString TranslatedTemplateText(int dialogId, const std::string& text) {
-  const QString whole = QString::fromUtf8(text.c_str());
-  const QString source = TemplateSourceText(text);
-  if (source.isEmpty()) return whole;
-  const qsizetype start = whole.indexOf(source);
+  if (text.empty()) return QString();
   const QByteArray context = TemplateTextContext(dialogId).toUtf8();
-  const QString translation = QCoreApplication::translate(context.constData(), source.toUtf8().constData());
-  return whole.left(start) + translation + whole.mid(start + source.size());
+  return QCoreApplication::translate(context.constData(), text.c_str());
 }
 
 QFont DialogFont() {

@@ -52,12 +52,10 @@ QString ControlObjectName(int id);
 // ("Dialog129"); lupdate finds them in translations/dialog_texts.cpp, which
 // scripts/update-translations.sh makes from the templates.
 QString TemplateTextContext(int dialogId);
-// The part of a template text that is translated: the blanks around it, which some buttons use as
-// padding, stay with the template.
-QString TemplateSourceText(const std::string& text);
 // Whether a control of this kind shows its template text.
 bool ShowsTemplateText(ControlKind kind);
-// The text as the window shows it: translated, with the template's blanks around it.
+// The text as the window shows it, translated. Texts are translated whole: the blanks after some
+// buttons' captions set where caption and picture sit, which a longer translation needs less of.
 QString TranslatedTemplateText(int dialogId, const std::string& text);
 
 // Loads a template from the application's resources (":/dialogs/<name>"); aborts with a message
