@@ -839,6 +839,17 @@
     </message>
 </context>
 <context>
+    <name>kolvane::SpinEdit</name>
+    <message>
+        <source>Up</source>
+        <translation>Auf</translation>
+    </message>
+    <message>
+        <source>Dn</source>
+        <translation>Ab</translation>
+    </message>
+</context>
+<context>
     <name>kolvane::SystemColours</name>
     <message>
         <source>Scroll Bars</source>

@@ -145,8 +145,7 @@ TEST(Translations, TheLocaleChoosesTheTranslation) {
         << c.locale;
   }
   // The installed program looks beside its bin folder, the program in its build tree beside itself.
-  EXPECT_EQ(ProgramTranslation(QLocale(QStringLiteral("de_DE")), {QStringLiteral("/nonexistent"), kQmFolder}) != nullptr,
-            true);
+  EXPECT_NE(ProgramTranslation(QLocale(QStringLiteral("de_DE")), {QStringLiteral("/nonexistent"), kQmFolder}), nullptr);
 }
 
 // ---- The window in German --------------------------------------------------------------------------
