@@ -17,7 +17,6 @@ namespace kolvane {
 namespace {
 
 const QString kHelpScheme = QStringLiteral("qrc");
-const QString kWindowTitle = QStringLiteral("Kolvane Help");
 constexpr QSize kFirstSize{680, 620};
 constexpr int kMargin = 4;
 
@@ -27,13 +26,13 @@ const QUrl HelpWindow::kWelcomePage{QStringLiteral("qrc:/help/welcome_to_Sunderm
 
 HelpWindow::HelpWindow(QWidget* owner)
     : QWidget(owner ? owner->window() : nullptr, Qt::Window), browser_(new QTextBrowser(this)) {
-  setWindowTitle(kWindowTitle);
+  setWindowTitle(tr("Kolvane Help"));
   browser_->setOpenLinks(false);  // FollowLink decides where each link goes
   browser_->setAccessibleName(tr("Help page"));
 
-  auto* contents = AddButton("Contents", QKeySequence(Qt::ALT | Qt::Key_Home), "Contents (Alt+Home)");
-  auto* back = AddButton("Back", QKeySequence::Back, "Back (Alt+Left)");
-  auto* forward = AddButton("Forward", QKeySequence::Forward, "Forward (Alt+Right)");
+  auto* contents = AddButton(tr("Contents"), QKeySequence(Qt::ALT | Qt::Key_Home), tr("Contents (Alt+Home)"));
+  auto* back = AddButton(tr("Back"), QKeySequence::Back, tr("Back (Alt+Left)"));
+  auto* forward = AddButton(tr("Forward"), QKeySequence::Forward, tr("Forward (Alt+Right)"));
   back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
   forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
   back->setEnabled(false);
@@ -92,7 +91,7 @@ void HelpWindow::FollowLink(const QUrl& link) {
 
 void HelpWindow::ShowTitle() {
   const QString page = browser_->documentTitle();
-  setWindowTitle(page.isEmpty() ? kWindowTitle : kWindowTitle + QStringLiteral(": ") + page);
+  setWindowTitle(page.isEmpty() ? tr("Kolvane Help") : tr("Kolvane Help: %1").arg(page));
 }
 
 HelpWindow* ShowHelp(QWidget* owner) {

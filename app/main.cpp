@@ -10,6 +10,7 @@
 #include "app/desktop_program.h"
 #include "app/main_dialog.h"
 #include "app/product_info.h"
+#include "app/ui_translations.h"
 #include "platform/heap_tuning.h"
 #include "platform/huge_page_heap.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   kolvane::TuneHeapForConversions();
   QApplication application(argc, argv);  // takes out the toolkit's own options
   kolvane::SetUpDesktopProgram(argv[0]);
+  kolvane::InstallTranslations(QLocale::system());
   kolvane::MainDialog window;
   // Paths stay the bytes they were given: a name need not be valid text.
   const std::vector<std::string> paths(argv + 1, argv + argc);

@@ -66,11 +66,11 @@ constexpr ConvertCommand kConvertCommands[] = {
 };
 
 const QString kCaption = QStringLiteral("Kolvane");
-const QString kNothingSelected =
-    QStringLiteral("No file is selected. Select the files to convert in the list, or choose Convert All.");
+const char* const kNothingSelected = QT_TRANSLATE_NOOP(
+    "kolvane::MainDialog", "No file is selected. Select the files to convert in the list, or choose Convert All.");
 
-const std::string kNotListed = "is not in the file list";
-const QString kNotOpened = QStringLiteral("These could not be opened:\n\n");
+const std::string kNotListed = QT_TRANSLATE_NOOP("kolvane::OpenedPaths", "is not in the file list");
+const char* const kNotOpened = QT_TRANSLATE_NOOP("kolvane::MainDialog", "These could not be opened:");
 
 // The local files and folders of a drop, in bytes; addresses that are not local are left out.
 std::vector<std::string> LocalPaths(const QMimeData& data) {
@@ -213,7 +213,7 @@ void MainDialog::OpenPaths(const std::vector<std::string>& paths) {
 
 void MainDialog::ShowRefusedPaths() {
   if (refusedPaths_.empty()) return;
-  const QString text = kNotOpened + FromBytes(refusedPaths_);
+  const QString text = tr(kNotOpened) + QStringLiteral("\n\n") + FromBytes(refusedPaths_);
   refusedPaths_.clear();
   QMessageBox::warning(this, kCaption, text);
 }
@@ -314,7 +314,7 @@ void MainDialog::OnConvertCommand(int commandId) {
 void MainDialog::OnConvertButton() {
   if (ConversionRunning()) return;
   if (scope_ == ConvertScope::ConvertSelection && fileList_->Count() == 0) {
-    QMessageBox::information(this, kCaption, kNothingSelected);
+    QMessageBox::information(this, kCaption, tr(kNothingSelected));
     return;
   }
   StartConversion();

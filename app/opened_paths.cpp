@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -14,12 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMissing = "does not exist";
-const std::string kUnreadable = "cannot be read";
-const std::string kNotAPicture = "is not a picture Kolvane converts";
-const std::string kHidden = "is a hidden file, which the file list does not show";
-const std::string kOtherFolder = "is not in the folder opened";
-const std::string kSecondFolder = "is a second folder; the window shows one folder at a time";
+// Translated where the message is made (RefusedPathsMessage).
+const std::string kMissing = QT_TRANSLATE_NOOP("kolvane::OpenedPaths", "does not exist");
+const std::string kUnreadable = QT_TRANSLATE_NOOP("kolvane::OpenedPaths", "cannot be read");
+const std::string kNotAPicture = QT_TRANSLATE_NOOP("kolvane::OpenedPaths", "is not a picture Kolvane converts");
+const std::string kHidden =
+    QT_TRANSLATE_NOOP("kolvane::OpenedPaths", "is a hidden file, which the file list does not show");
+const std::string kOtherFolder = QT_TRANSLATE_NOOP("kolvane::OpenedPaths", "is not in the folder opened");
+const std::string kSecondFolder =
+    QT_TRANSLATE_NOOP("kolvane::OpenedPaths", "is a second folder; the window shows one folder at a time");
 
 // Absolute and without "." or ".." steps; links are kept as given, as the browser shows them.
 std::string AbsolutePath(const std::string& path) {
@@ -79,7 +84,8 @@ std::string RefusedPathsMessage(const std::vector<RefusedPath>& refused) {
   std::string message;
   for (const RefusedPath& path : refused) {
     if (!message.empty()) message += '\n';
-    message += path.path + ": " + path.reason + ".";
+    const QString reason = QCoreApplication::translate("kolvane::OpenedPaths", path.reason.c_str());
+    message += path.path + ": " + reason.toStdString() + ".";
   }
   return message;
 }

@@ -1,6 +1,7 @@
 #include "app/user_prompts.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,12 +19,15 @@ namespace kolvane {
 
 namespace {
 
-const char* const kSettingsFilter = "Kolvane settings (*.atg)";
+const char* const kSettingsFilter = QT_TRANSLATE_NOOP("kolvane::UserPrompts", "Kolvane settings (*.atg)");
 const char* const kSettingsSuffix = "atg";
-const char* const kSaveTitle = "Select file";
-const char* const kOpenTitle = "Open file";
-const char* const kFolderTitle = "Choose a folder for saved of the transformed files";
+const char* const kSaveTitle = QT_TRANSLATE_NOOP("kolvane::UserPrompts", "Select file");
+const char* const kOpenTitle = QT_TRANSLATE_NOOP("kolvane::UserPrompts", "Open file");
+const char* const kFolderTitle =
+    QT_TRANSLATE_NOOP("kolvane::UserPrompts", "Choose a folder for saved of the transformed files");
 const char* const kFolderStatusName = "folderStatus";
+
+QString Translated(const char* text) { return QCoreApplication::translate("kolvane::UserPrompts", text); }
 
 // The desktop's dialog (its portal where there is one) is handed the start folder as text, which
 // cannot hold a name that is not UTF-8: such a start opens the toolkit's own dialog, which shows
@@ -46,7 +50,8 @@ std::string ChosenFolderBytes(const QFileDialog& dialog) {
 std::unique_ptr<QFileDialog> MakeSettingsFileDialog(QWidget* owner, bool forSaving) {
   // A folder that does not exist would be read as a folder and a file name.
   const QString folder = FromBytes(EnsureSettingsFolder().string());
-  auto dialog = std::make_unique<QFileDialog>(owner, forSaving ? kSaveTitle : kOpenTitle, folder, kSettingsFilter);
+  auto dialog = std::make_unique<QFileDialog>(owner, Translated(forSaving ? kSaveTitle : kOpenTitle), folder,
+                                              Translated(kSettingsFilter));
   dialog->setDefaultSuffix(kSettingsSuffix);
   dialog->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -65,7 +70,7 @@ std::optional<std::string> DesktopPrompts::ChooseSettingsFile(QWidget* owner, bo
 std::unique_ptr<QFileDialog> MakeOutputFolderDialog(QWidget* owner, const std::string& start) {
   const QString startFolder = FromBytes(start);
   const bool startExists = !start.empty() && QFileInfo(startFolder).isDir();
-  auto dialog = std::make_unique<QFileDialog>(owner, kFolderTitle, startExists ? startFolder : QDir::homePath());
+  auto dialog = std::make_unique<QFileDialog>(owner, Translated(kFolderTitle), startExists ? startFolder : QDir::homePath());
   // The desktop's own dialog shows the chosen folder itself; the toolkit's gets a status line.
   dialog->setOption(QFileDialog::DontUseNativeDialog, !TheDesktopsDialogCanStartIn(start));
   dialog->setOption(QFileDialog::ShowDirsOnly, true);

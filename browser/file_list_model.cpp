@@ -24,10 +24,10 @@ struct ColumnLook {
 };
 
 constexpr ColumnLook kColumns[FileListModel::ColumnCount] = {
-    {"Name", Qt::AlignLeft | Qt::AlignVCenter},
-    {"Size", Qt::AlignRight | Qt::AlignVCenter},
-    {"Type", Qt::AlignLeft | Qt::AlignVCenter},
-    {"Modified", Qt::AlignLeft | Qt::AlignVCenter},
+    {QT_TRANSLATE_NOOP("kolvane::FileListModel", "Name"), Qt::AlignLeft | Qt::AlignVCenter},
+    {QT_TRANSLATE_NOOP("kolvane::FileListModel", "Size"), Qt::AlignRight | Qt::AlignVCenter},
+    {QT_TRANSLATE_NOOP("kolvane::FileListModel", "Type"), Qt::AlignLeft | Qt::AlignVCenter},
+    {QT_TRANSLATE_NOOP("kolvane::FileListModel", "Modified"), Qt::AlignLeft | Qt::AlignVCenter},
 };
 
 QString Decoded(std::string_view bytes) {
@@ -209,7 +209,7 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
-  if (role == Qt::DisplayRole) return QString::fromLatin1(kColumns[section].title);
+  if (role == Qt::DisplayRole) return tr(kColumns[section].title);
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(kColumns[section].alignment);
   return {};
 }

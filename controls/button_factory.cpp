@@ -1,5 +1,6 @@
 #include "controls/button_factory.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <initializer_list>
@@ -46,30 +47,34 @@ struct ButtonSetUp {
   int bitmap = 0;
   ButtonFlags pictureFlags = 0;
   ResourceColourMode colourMode = ResourceColoursAsStored;
-  const char* tooltip = nullptr;
+  const char* tooltip = nullptr;  // translated where it is set
 };
 
 constexpr ButtonSetUp kMainWindowButtons[] = {
     {ids::kConvertButton, kTextButton},
     {ids::kSaveButton, kCommandButton, PictureKind::Strip, kSaveStrip, IBS_TEXTRIGHT, ResourceColoursTintGreys,
-     "Save settings"},
+     QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "Save settings")},
     {ids::kLoadButton, kCommandButton, PictureKind::Strip, kLoadStrip, IBS_TEXTRIGHT, ResourceColoursTintGreys,
-     "Load settings"},
+     QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "Load settings")},
     {ids::kResetButton, kCommandButton, PictureKind::Strip, kResetStrip, IBS_TEXTRIGHT, ResourceColoursTintGreys,
-     "Reset settings"},
+     QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "Reset settings")},
     {ids::kJpegSettingsButton, kCommandButton, PictureKind::Strip, kJpegSettingsStrip, IBS_TEXTRIGHT,
-     ResourceColoursTintGreys, "JPEG settings"},
-    {ids::kHelpButton, kCommandButton, PictureKind::Strip, kHelpStrip, IBS_TEXTRIGHT, ResourceColoursTintGreys, "Help"},
+     ResourceColoursTintGreys, QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "JPEG settings")},
+    {ids::kHelpButton, kCommandButton, PictureKind::Strip, kHelpStrip, IBS_TEXTRIGHT, ResourceColoursTintGreys,
+     QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "Help")},
     {ids::kAboutButton, kCommandButton, PictureKind::Strip, kAboutStrip, IBS_TEXTRIGHT, ResourceColoursTintGreys,
-     "About"},
-    {ids::kExitButton, kCommandButton, PictureKind::Strip, kExitStrip, IBS_TEXTRIGHT, ResourceColoursTintGreys, "Exit"},
+     QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "About")},
+    {ids::kExitButton, kCommandButton, PictureKind::Strip, kExitStrip, IBS_TEXTRIGHT, ResourceColoursTintGreys,
+     QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "Exit")},
     {ids::kFolderChooser, kTextButton},
-    {ids::kViewDetails, kViewButton, PictureKind::Resource, kDetailsViewBitmap, 0, ResourceColoursSystem3D, "Details"},
-    {ids::kViewList, kViewButton, PictureKind::Resource, kListViewBitmap, 0, ResourceColoursSystem3D, "List"},
+    {ids::kViewDetails, kViewButton, PictureKind::Resource, kDetailsViewBitmap, 0, ResourceColoursSystem3D,
+     QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "Details")},
+    {ids::kViewList, kViewButton, PictureKind::Resource, kListViewBitmap, 0, ResourceColoursSystem3D,
+     QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "List")},
     {ids::kViewSmallIcons, kViewButton, PictureKind::Resource, kSmallIconsViewBitmap, 0, ResourceColoursSystem3D,
-     "Small Icons"},
+     QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "Small Icons")},
     {ids::kViewLargeIcons, kViewButton, PictureKind::Resource, kLargeIconsViewBitmap, 0, ResourceColoursSystem3D,
-     "Large Icons"},
+     QT_TRANSLATE_NOOP("kolvane::ButtonFactory", "Large Icons")},
 };
 
 constexpr int kViewButtons[] = {ids::kViewDetails, ids::kViewList, ids::kViewSmallIcons, ids::kViewLargeIcons};
@@ -86,7 +91,7 @@ void SetUp(ImageButton& button, const ButtonSetUp& setUp) {
     case PictureKind::Strip: button.SetStripImage(setUp.bitmap, setUp.pictureFlags, setUp.colourMode); break;
     case PictureKind::None: break;
   }
-  if (setUp.tooltip) button.SetTooltip(QString::fromUtf8(setUp.tooltip));
+  if (setUp.tooltip) button.SetTooltip(QCoreApplication::translate("kolvane::ButtonFactory", setUp.tooltip));
 }
 
 void SetUpAll(const BuiltDialog& dialog, std::span<const ButtonSetUp> setUps) {

@@ -57,7 +57,7 @@ int PaletteCellSize(const QFont& font) {
   const QFontMetrics metrics(font);
   int widest = 0;
   for (const SystemColourEntry& entry : SystemColourTable()) {
-    widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(entry.name)) + metrics.height());
+    widest = std::max(widest, metrics.horizontalAdvance(SystemColourName(entry)) + metrics.height());
   }
   const int span = widest + SystemMetric(MetricVScrollWidth) + 2 * SystemMetric(MetricBorderWidth);
   return (span * 5 + 16) / 32;

@@ -69,8 +69,8 @@ void ColourPopup::BuildPages() {
   tabs_->setFont(font);
   tabs_->setDocumentMode(true);  // no frame around the pages
   tabs_->setFocusPolicy(Qt::NoFocus);
-  tabs_->addTab(QStringLiteral("Palette"));
-  tabs_->addTab(QStringLiteral("System"));
+  tabs_->addTab(tr("Palette"));
+  tabs_->addTab(tr("System"));
 
   palette_ = new ColourPaletteGrid(cellSize_);
   palette_->setObjectName(ControlObjectName(kPaletteId));

@@ -65,7 +65,7 @@ SystemColourList::SystemColourList(QWidget* parent) : QListWidget(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   for (const SystemColourEntry& entry : SystemColourTable()) {
-    auto* line = new QListWidgetItem(QString::fromUtf8(entry.name), this);
+    auto* line = new QListWidgetItem(SystemColourName(entry), this);
     line->setData(kIndexRole, entry.index);
   }
 }

@@ -27,6 +27,11 @@ convert -size 64x48 gradient:red-blue "$root/picture.png"
 HOME=$root "$usr/bin/kolvane-convert" --reset -q -o "$root/out" "$root/picture.png"
 [ -s "$root/out/picture.jpg" ] || { echo "the extracted kolvane-convert wrote nothing" >&2; exit 1; }
 
+# The window's translations, which it loads from beside its bin folder.
+for qm in translations/kolvane_*.ts; do
+  qm=$(basename "$qm" .ts).qm
+  [ -s "$usr/share/kolvane/translations/$qm" ] || { echo "the package lacks the translation $qm" >&2; exit 1; }
+done
 desktop-file-validate "$usr"/share/applications/*.desktop
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml
 bash -n "$usr/share/bash-completion/completions/kolvane-convert"

@@ -9,6 +9,10 @@ packages=(
   libgtest-dev libgmock-dev zlib1g-dev libpng-dev nettle-dev
   imagemagick libjpeg-turbo-progs
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev fonts-dejavu-core
+  # Qt's translation tools: lupdate (scripts/update-translations.sh) and lrelease, which builds
+  # the window's translations (translations/*.ts) into the .qm files it loads.
+  qt6-tools-dev
+  qt6-l10n-tools
   # The image library's WebP, HEIF/AVIF and JPEG 2000 coders (webp.so, heic.so, jp2.so of
   # libmagickcore-6.q16-6) and the decoders behind them: libheif1 brings libde265 (HEIC) and
   # dav1d and aom (AVIF). Named here so that a thinner install of the library still reads them.

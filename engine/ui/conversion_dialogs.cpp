@@ -16,8 +16,8 @@ namespace kolvane {
 namespace {
 
 const QString kCaption = QStringLiteral("Kolvane");
-const QString kCreateFolderQuestion =
-    QStringLiteral("The output folder does not exist. Do you want to create it?");
+const char* const kCreateFolderQuestion =
+    QT_TRANSLATE_NOOP("kolvane::ConversionDialogs", "The output folder does not exist. Do you want to create it?");
 
 // Opens a message box that holds the program's other windows as a modal one does, without an
 // event loop of its own; `closed` is given the button that closed it (Escape and the close box
@@ -56,7 +56,8 @@ void ConversionDialogs::RunRefused(const std::string& message, std::function<voi
 }
 
 void ConversionDialogs::ConfirmCreateFolder(const std::string& /*folder*/, std::function<void(bool)> answer) {
-  OpenMessageBox(QMessageBox::Question, kCreateFolderQuestion, QMessageBox::Ok | QMessageBox::Cancel, mainWindow_,
+  const QString question = QCoreApplication::translate("kolvane::ConversionDialogs", kCreateFolderQuestion);
+  OpenMessageBox(QMessageBox::Question, question, QMessageBox::Ok | QMessageBox::Cancel, mainWindow_,
                  [answer = std::move(answer)](QMessageBox::StandardButton button) {
                    answer(button == QMessageBox::Ok);
                  });

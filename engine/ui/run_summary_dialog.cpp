@@ -24,39 +24,45 @@ constexpr int kVisibleRows = 10;      // rows the list shows before it scrolls
 constexpr int kFileColumnChars = 45;  // the file column's width at first, in average characters
 constexpr int kWindowChars = 120;     // the window's width at first, within the screen
 
-QString Tr(const char* text) { return RunSummaryDialog::tr(text); }
-
 QString Headline(const RunOutcomes& outcomes) {
-  if (!outcomes.AllConverted()) return Tr("Not every file was converted.");
-  if (outcomes.NotReachedCount() > 0) return Tr("The conversion was stopped before it came to every file.");
+  if (!outcomes.AllConverted()) return RunSummaryDialog::tr("Not every file was converted.");
+  if (outcomes.NotReachedCount() > 0) {
+    return RunSummaryDialog::tr("The conversion was stopped before it came to every file.");
+  }
   if (outcomes.DamagedFiles().empty())
-    return Tr("Every file was converted, but some files are larger than the size limit even at the lowest quality.");
-  return Tr("Every file was converted, but some files are damaged: their pictures may be incomplete.");
+    return RunSummaryDialog::tr(
+        "Every file was converted, but some files are larger than the size limit even at the lowest quality.");
+  return RunSummaryDialog::tr(
+      "Every file was converted, but some files are damaged: their pictures may be incomplete.");
 }
 
 QString WhatHappened(RunOutcomes::Kind kind) {
   switch (kind) {
-    case RunOutcomes::Kind::Skipped: return Tr("Skipped");
-    case RunOutcomes::Kind::Collided: return Tr("Not converted, same output name");
-    case RunOutcomes::Kind::Unreadable: return Tr("Not readable");
-    case RunOutcomes::Kind::Failed: return Tr("Failed, the run stopped");
+    case RunOutcomes::Kind::Skipped: return RunSummaryDialog::tr("Skipped");
+    case RunOutcomes::Kind::Collided: return RunSummaryDialog::tr("Not converted, same output name");
+    case RunOutcomes::Kind::Unreadable: return RunSummaryDialog::tr("Not readable");
+    case RunOutcomes::Kind::Failed: return RunSummaryDialog::tr("Failed, the run stopped");
   }
   return {};
 }
 
 QString CountsText(const RunOutcomes& outcomes) {
-  QStringList parts{Tr("Converted: %1").arg(outcomes.ConvertedCount())};
-  if (const auto damaged = outcomes.DamagedFiles().size()) parts << Tr("Damaged: %1").arg(damaged);
-  if (const auto over = outcomes.OverSizeLimitFiles().size()) parts << Tr("Over the size limit: %1").arg(over);
-  const std::pair<RunOutcomes::Kind, const char*> kinds[] = {
-      {RunOutcomes::Kind::Skipped, QT_TR_NOOP("Skipped: %1")},
-      {RunOutcomes::Kind::Collided, QT_TR_NOOP("Same output name: %1")},
-      {RunOutcomes::Kind::Unreadable, QT_TR_NOOP("Not readable: %1")},
-      {RunOutcomes::Kind::Failed, QT_TR_NOOP("Failed: %1")}};
-  for (const auto& [kind, text] : kinds) {
-    if (const std::uint64_t count = outcomes.CountOf(kind)) parts << Tr(text).arg(count);
+  QStringList parts{RunSummaryDialog::tr("Converted: %1").arg(outcomes.ConvertedCount())};
+  if (const auto damaged = outcomes.DamagedFiles().size()) parts << RunSummaryDialog::tr("Damaged: %1").arg(damaged);
+  if (const auto over = outcomes.OverSizeLimitFiles().size()) {
+    parts << RunSummaryDialog::tr("Over the size limit: %1").arg(over);
   }
-  if (const std::uint64_t count = outcomes.NotReachedCount()) parts << Tr("Not reached: %1").arg(count);
+  const std::pair<RunOutcomes::Kind, const char*> kinds[] = {
+      {RunOutcomes::Kind::Skipped, QT_TRANSLATE_NOOP("kolvane::RunSummaryDialog", "Skipped: %1")},
+      {RunOutcomes::Kind::Collided, QT_TRANSLATE_NOOP("kolvane::RunSummaryDialog", "Same output name: %1")},
+      {RunOutcomes::Kind::Unreadable, QT_TRANSLATE_NOOP("kolvane::RunSummaryDialog", "Not readable: %1")},
+      {RunOutcomes::Kind::Failed, QT_TRANSLATE_NOOP("kolvane::RunSummaryDialog", "Failed: %1")}};
+  for (const auto& [kind, text] : kinds) {
+    if (const std::uint64_t count = outcomes.CountOf(kind)) parts << RunSummaryDialog::tr(text).arg(count);
+  }
+  if (const std::uint64_t count = outcomes.NotReachedCount()) {
+    parts << RunSummaryDialog::tr("Not reached: %1").arg(count);
+  }
   return parts.join(QStringLiteral("    "));
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -167,7 +168,37 @@ void PairCaptions(const DialogTemplate& dialog, const std::vector<QWidget*>& ord
   }
 }
 
+// A copy of the template whose caption and control texts are the translated ones.
+DialogTemplate Translated(const DialogTemplate& dialog) {
+  DialogTemplate translated = dialog;
+  translated.caption = TranslatedTemplateText(dialog.id, dialog.caption).toStdString();
+  for (ControlTemplate& c : translated.controls) {
+    if (ShowsTemplateText(c.kind)) c.text = TranslatedTemplateText(dialog.id, c.text).toStdString();
+  }
+  return translated;
+}
+
 }  // namespace
+
+QString TemplateTextContext(int dialogId) { return QStringLiteral("Dialog%1").arg(dialogId); }
+
+bool ShowsTemplateText(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+    case ControlKind::GroupBox:
+    case ControlKind::Label: return true;
+    default: return false;
+  }
+}
+
+QString TranslatedTemplateText(int dialogId, const std::string& text) {
+  if (text.empty()) return QString();
+  const QByteArray context = TemplateTextContext(dialogId).toUtf8();
+  return QCoreApplication::translate(context.constData(), text.c_str());
+}
 
 QFont DialogFont() {
   QFont font;
@@ -215,7 +246,8 @@ DialogTemplate LoadDialogTemplate(const QString& resourceName) {
   return *parsed;
 }
 
-BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* window, const ButtonFactory& makeButton) {
+BuiltDialog BuildDialog(const DialogTemplate& source, QWidget* window, const ButtonFactory& makeButton) {
+  const DialogTemplate dialog = Translated(source);
   const QFont font = DialogFont();
   window->setFont(font);
   const DialogUnits units(font);

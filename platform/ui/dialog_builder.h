@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/dialog_template.h"
@@ -47,12 +48,23 @@ struct BuiltDialog {
 // The object name a numbered control gets ("id1057"), so that it can be found in a window.
 QString ControlObjectName(int id);
 
+// Template texts are translated as the widgets are built, in a context of their own per template
+// ("Dialog129"); lupdate finds them in translations/dialog_texts.cpp, which
+// scripts/update-translations.sh makes from the templates.
+QString TemplateTextContext(int dialogId);
+// Whether a control of this kind shows its template text.
+bool ShowsTemplateText(ControlKind kind);
+// The text as the window shows it, translated. Texts are translated whole: the blanks after some
+// buttons' captions set where caption and picture sit, which a longer translation needs less of.
+QString TranslatedTemplateText(int dialogId, const std::string& text);
+
 // Loads a template from the application's resources (":/dialogs/<name>"); aborts with a message
 // when the resource is missing or malformed, which is a build fault.
 DialogTemplate LoadDialogTemplate(const QString& resourceName);
 
 // Creates the template's controls as children of `window`, gives the window the template's fixed
-// size and caption, and returns the controls. Tab order is the template order; a label whose text
+// size and caption, and returns the controls. Texts are translated before any widget (or
+// `makeButton`) sees them, so that names taken from them are in the user's language too. Tab order is the template order; a label whose text
 // has a mnemonic gets the next control as its buddy.
 BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* window, const ButtonFactory& makeButton = {});
 

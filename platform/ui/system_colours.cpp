@@ -1,6 +1,7 @@
 #include "platform/ui/system_colours.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <array>
@@ -15,31 +16,31 @@ using R = QPalette::ColorRole;
 // light = Midlight, shadow = Dark, dark shadow = Shadow. The others take the role that plays the
 // same part in a Qt window.
 constexpr std::array<SystemColourEntry, kSystemColourCount> kColours = {{
-    {ColourScrollBar, "Scroll Bars", G::Active, R::Midlight},
-    {ColourDesktop, "Desktop", G::Active, R::Dark},
-    {ColourActiveCaption, "Active Title Bar", G::Active, R::Highlight},
-    {ColourInactiveCaption, "Inactive Title Bar", G::Inactive, R::Mid},
-    {ColourMenu, "Menu Bar", G::Active, R::Window},
-    {ColourWindow, "Window Background", G::Active, R::Base},
-    {ColourWindowFrame, "Window Frame", G::Active, R::Shadow},
-    {ColourMenuText, "Menu Text", G::Active, R::WindowText},
-    {ColourWindowText, "Window Text", G::Active, R::Text},
-    {ColourCaptionText, "Active Title Bar Text", G::Active, R::HighlightedText},
-    {ColourActiveBorder, "Active Border", G::Active, R::Button},
-    {ColourInactiveBorder, "Inactive Border", G::Inactive, R::Button},
-    {ColourAppWorkspace, "Application Workspace", G::Active, R::Mid},
-    {ColourHighlight, "Highlight", G::Active, R::Highlight},
-    {ColourHighlightText, "Highlight Text", G::Active, R::HighlightedText},
-    {ColourButtonFace, "Button Face", G::Active, R::Button},
-    {ColourButtonShadow, "Button Shadow", G::Active, R::Dark},
-    {ColourGrayText, "Disabled Text", G::Disabled, R::Text},
-    {ColourButtonText, "Button Text", G::Active, R::ButtonText},
-    {ColourInactiveCaptionText, "Inactive Title Bar Text", G::Disabled, R::WindowText},
-    {ColourButtonHighlight, "Button Highlight", G::Active, R::Light},
-    {Colour3DDarkShadow, "Button Dark Shadow", G::Active, R::Shadow},
-    {Colour3DLight, "Button Light Shadow", G::Active, R::Midlight},
-    {ColourInfoText, "ToolTip Text", G::Active, R::ToolTipText},
-    {ColourInfoBackground, "ToolTip", G::Active, R::ToolTipBase},
+    {ColourScrollBar, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Scroll Bars"), G::Active, R::Midlight},
+    {ColourDesktop, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Desktop"), G::Active, R::Dark},
+    {ColourActiveCaption, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Active Title Bar"), G::Active, R::Highlight},
+    {ColourInactiveCaption, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Inactive Title Bar"), G::Inactive, R::Mid},
+    {ColourMenu, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Menu Bar"), G::Active, R::Window},
+    {ColourWindow, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Window Background"), G::Active, R::Base},
+    {ColourWindowFrame, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Window Frame"), G::Active, R::Shadow},
+    {ColourMenuText, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Menu Text"), G::Active, R::WindowText},
+    {ColourWindowText, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Window Text"), G::Active, R::Text},
+    {ColourCaptionText, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Active Title Bar Text"), G::Active, R::HighlightedText},
+    {ColourActiveBorder, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Active Border"), G::Active, R::Button},
+    {ColourInactiveBorder, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Inactive Border"), G::Inactive, R::Button},
+    {ColourAppWorkspace, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Application Workspace"), G::Active, R::Mid},
+    {ColourHighlight, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Highlight"), G::Active, R::Highlight},
+    {ColourHighlightText, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Highlight Text"), G::Active, R::HighlightedText},
+    {ColourButtonFace, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Button Face"), G::Active, R::Button},
+    {ColourButtonShadow, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Button Shadow"), G::Active, R::Dark},
+    {ColourGrayText, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Disabled Text"), G::Disabled, R::Text},
+    {ColourButtonText, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Button Text"), G::Active, R::ButtonText},
+    {ColourInactiveCaptionText, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Inactive Title Bar Text"), G::Disabled, R::WindowText},
+    {ColourButtonHighlight, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Button Highlight"), G::Active, R::Light},
+    {Colour3DDarkShadow, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Button Dark Shadow"), G::Active, R::Shadow},
+    {Colour3DLight, QT_TRANSLATE_NOOP("kolvane::SystemColours", "Button Light Shadow"), G::Active, R::Midlight},
+    {ColourInfoText, QT_TRANSLATE_NOOP("kolvane::SystemColours", "ToolTip Text"), G::Active, R::ToolTipText},
+    {ColourInfoBackground, QT_TRANSLATE_NOOP("kolvane::SystemColours", "ToolTip"), G::Active, R::ToolTipBase},
 }};
 
 using M = QStyle::PixelMetric;
@@ -63,6 +64,10 @@ constexpr std::array<SystemMetricEntry, 11> kMetrics = {{
 std::span<const SystemColourEntry> SystemColourTable() { return kColours; }
 
 std::span<const SystemMetricEntry> SystemMetricTable() { return kMetrics; }
+
+QString SystemColourName(const SystemColourEntry& entry) {
+  return QCoreApplication::translate("kolvane::SystemColours", entry.name);
+}
 
 QColor SystemColour(int index) {
   if (index < 0 || index >= kSystemColourCount) return QColor(Qt::black);

@@ -45,13 +45,16 @@ inline constexpr int kSystemColourCount = 25;
 
 struct SystemColourEntry {
   int index;
-  const char* name;  // the name a colour chooser lists, e.g. "Button Face"
+  const char* name;  // the name a colour chooser lists, e.g. "Button Face", untranslated
   QPalette::ColorGroup group;
   QPalette::ColorRole role;
 };
 
 // Every system colour, indexes 0 to 24 in order.
 std::span<const SystemColourEntry> SystemColourTable();
+
+// The entry's name in the user's language.
+QString SystemColourName(const SystemColourEntry& entry);
 
 // The current colour of a system colour index from the application's palette; black for an index
 // outside the table (as the platform answers).

@@ -36,7 +36,10 @@ constexpr std::string_view kImageKeys[] = {"Hue", "Saturation", "Lightness"};
 
 const QStringList kRotations{"0", "90", "180", "270"};
 const QStringList kNamePatterns{"filename", "filename & _ & fileindex", "fileindex & _ & filename"};
-const QStringList kAnchors{"Left Top", "Center", "Right Bottom"};
+// Translated as the list is filled.
+const char* const kAnchors[] = {QT_TRANSLATE_NOOP("kolvane::SettingsPanel", "Left Top"),
+                                QT_TRANSLATE_NOOP("kolvane::SettingsPanel", "Center"),
+                                QT_TRANSLATE_NOOP("kolvane::SettingsPanel", "Right Bottom")};
 
 template <class T>
 T* Need(const BuiltDialog& controls, int id) {
@@ -178,7 +181,7 @@ void SettingsPanel::CreateSpinBoxes() {
 void SettingsPanel::FillLists() {
   rotate_->addItems(kRotations);
   name_->addItems(kNamePatterns);
-  anchor_->addItems(kAnchors);
+  for (const char* anchor : kAnchors) anchor_->addItem(tr(anchor));
 }
 
 void SettingsPanel::Connect() {

@@ -21,8 +21,9 @@ constexpr ButtonFlags kArrowButtonFlags = IBS_REPEAT | IBS_ALWAYSHOT | IBS_GRADI
 
 // The one place that decides what an arrow button is.
 QAbstractButton* MakeArrowButton(bool up, QWidget* box) {
-  if (up) return ArrowButton::Create(QStringLiteral("Up"), box, kUpButtonId, kArrowButtonFlags | IBS_UPARROW);
-  return ArrowButton::Create(QStringLiteral("Dn"), box, kDownButtonId, kArrowButtonFlags | IBS_DOWNARROW);
+  // The caption is not drawn; a screen reader reads it.
+  if (up) return ArrowButton::Create(SpinEdit::tr("Up"), box, kUpButtonId, kArrowButtonFlags | IBS_UPARROW);
+  return ArrowButton::Create(SpinEdit::tr("Dn"), box, kDownButtonId, kArrowButtonFlags | IBS_DOWNARROW);
 }
 
 bool IsCtrlHeld(Qt::KeyboardModifiers modifiers) { return modifiers.testFlag(Qt::ControlModifier); }

@@ -45,6 +45,7 @@ required=(
   share/zsh/vendor-completions/_kolvane-convert
   share/fish/vendor_completions.d/kolvane-convert.fish
   share/doc/kolvane/copyright share/doc/kolvane/changelog.gz
+  share/kolvane/translations/kolvane_de.qm
 )
 for size in 16 24 32 48 64 128 256; do
   required+=("share/icons/hicolor/${size}x$size/apps/$(key Icon).png")
