@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dialog_template.h"
+#include "platform/ui/anchored_layout.h"
 
 namespace kolvane {
 
@@ -39,6 +40,7 @@ using ButtonFactory = std::function<QWidget*(const ControlTemplate&, QWidget* pa
 struct BuiltDialog {
   std::map<int, QWidget*> controls;    // numbered controls by id
   std::vector<QWidget*> unnumbered;    // labels and frames without an id, in template order
+  AnchoredLayout* layout = nullptr;    // places the controls as the window resizes, if it can
   QWidget* Control(int id) const;
   template <class T>
   T* Get(int id) const { return qobject_cast<T*>(Control(id)); }
@@ -51,8 +53,9 @@ QString ControlObjectName(int id);
 // when the resource is missing or malformed, which is a build fault.
 DialogTemplate LoadDialogTemplate(const QString& resourceName);
 
-// Creates the template's controls as children of `window`, gives the window the template's fixed
-// size and caption, and returns the controls. Tab order is the template order; a label whose text
+// Creates the template's controls as children of `window`, gives the window the template's size
+// and caption, and returns the controls. The size is fixed, or with the dialog style "resizable"
+// the smallest, the controls following the window's size by their anchors (anchored_layout.h). Tab order is the template order; a label whose text
 // has a mnemonic gets the next control as its buddy.
 BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* window, const ButtonFactory& makeButton = {});
 

@@ -98,7 +98,7 @@ TEST(ProgramWindows, OfferOnlyTheTitleBarButtonsThatWork) {
     made->hide();
   }
   MainDialog main;
-  EXPECT_FALSE(main.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(main.windowFlags() & Qt::WindowMaximizeButtonHint);  // it can be resized
   EXPECT_TRUE(main.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(main.windowFlags() & Qt::WindowCloseButtonHint);
 }
