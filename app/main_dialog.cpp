@@ -362,7 +362,8 @@ void MainDialog::closeEvent(QCloseEvent* event) {
 void MainDialog::Exit() {
   exitRequested_ = false;
   WriteViewSetting(fileList_->CurrentViewButton());
-  WriteWindowSizeSetting({isMaximized() ? normalGeometry().size() : size(), isMaximized()});
+  const bool maximised = isMaximized() && normalGeometry().isValid();
+  WriteWindowSizeSetting({maximised ? normalGeometry().size() : size(), maximised});
   SaveDefaultSettings();
   done(kExitCode);
 }

@@ -199,9 +199,13 @@ TEST_F(MainWindowSizeTest, AMovedBarKeepsItsPlaceAsTheWindowGrows) {
 TEST_F(MainWindowSizeTest, MaximisedTheWindowFillsTheScreenWithItsControlsLaidOut) {
   auto window = Open();
   const QSize base = window->size();
+  const QRect browserAtBase = Browser(*window).geometry();
+  const QRect convertAtBase = window->Control(ids::kConvertButton)->geometry();
   window->showMaximized();
   ASSERT_EVENTUALLY(window->isMaximized() && window->width() > base.width());
-  EXPECT_GT(Browser(*window).width(), base.width() / 2);
+  const QSize extra = window->size() - base;
+  EXPECT_EQ(Browser(*window).geometry(), browserAtBase.adjusted(0, 0, extra.width(), extra.height()));
+  EXPECT_EQ(window->Control(ids::kConvertButton)->geometry(), convertAtBase.translated(extra.width(), extra.height()));
   ExpectNoOverlapsAndNothingOutside(*window, "maximised");
 }
 
