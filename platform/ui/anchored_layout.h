@@ -23,8 +23,6 @@ enum class Follow { Stays, Moves, Stretches };
 struct Anchors {
   Follow across = Follow::Stays;  // how the control follows the window's width
   Follow down = Follow::Stays;    // and its height
-
-  bool operator==(const Anchors&) const = default;
 };
 
 // The anchors a template line asks for; stretching wins over moving on the same axis.

@@ -54,9 +54,10 @@ QString ControlObjectName(int id);
 DialogTemplate LoadDialogTemplate(const QString& resourceName);
 
 // Creates the template's controls as children of `window`, gives the window the template's size
-// and caption, and returns the controls. The size is fixed, or with the dialog style "resizable"
-// the smallest, the controls following the window's size by their anchors (anchored_layout.h). Tab order is the template order; a label whose text
-// has a mnemonic gets the next control as its buddy.
+// and caption, and returns the controls. The size is fixed; with the dialog style "resizable" it
+// is the smallest, and the controls follow the window's size by their anchors (anchored_layout.h).
+// Tab order is the template order; a label whose text has a mnemonic gets the next control as its
+// buddy.
 BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* window, const ButtonFactory& makeButton = {});
 
 }  // namespace kolvane
