@@ -93,7 +93,7 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
       prompts_(prompts ? prompts : ownPrompts_.get()),
       emptyFileList_(std::make_unique<EmptyFileList>()),
       fileList_(emptyFileList_.get()) {
-  SetDialogButtons(this, CloseBox::Offered, MinimiseBox::Offered);
+  SetDialogButtons(this, CloseBox::Offered, MinimiseBox::Offered, Sizing::Resizable);
   controls_ = BuildDialog(LoadDialogTemplate("main-129.dlg"), this, [](const ControlTemplate& c, QWidget* p) {
     return c.id == ids::kColourButton ? MakeColourButton(c, p) : MakeImageButton(c, p);
   });
@@ -109,6 +109,7 @@ MainDialog::MainDialog(UserPrompts* prompts, QWidget* parent)
   const std::optional<int> storedView = ReadViewSetting();
   SetView(storedView.value_or(ids::kViewDetails));
   if (!storedView) ShowPicturesFolder();  // a first start
+  RestoreWindowSize();
   LoadJpegParametersInEffect();
   panel_->Load(DefaultSettingsPath());
   StartSettingsAutosave();
@@ -182,6 +183,7 @@ void MainDialog::SetUpBrowser() {
   QWidget* placeholder = controls_.Control(ids::kFileList);
   browser_ = new BrowserPane(controls_.Control(ids::kBrowserArea)->geometry(), this);
   browser_->TakeTabPlace(placeholder);
+  controls_.layout->AddInPlaceOf(browser_, controls_.Control(ids::kBrowserArea));
   controls_.controls[ids::kFileList] = &browser_->Files();
   browser_->Files().setObjectName(ControlObjectName(ids::kFileList));
   delete placeholder;
@@ -360,6 +362,8 @@ void MainDialog::closeEvent(QCloseEvent* event) {
 void MainDialog::Exit() {
   exitRequested_ = false;
   WriteViewSetting(fileList_->CurrentViewButton());
+  const bool maximised = isMaximized() && normalGeometry().isValid();
+  WriteWindowSizeSetting({maximised ? normalGeometry().size() : size(), maximised});
   SaveDefaultSettings();
   done(kExitCode);
 }
@@ -387,9 +391,18 @@ void MainDialog::ShowJpegSettings() {
   OutputTermsChanged();
 }
 
+// The size of the last run; the template's at a first start. A maximised window keeps the size it
+// goes back to.
+void MainDialog::RestoreWindowSize() {
+  const std::optional<WindowSizeSetting> stored = ReadWindowSizeSetting();
+  if (!stored) return;
+  resize(stored->size);
+  if (stored->maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void MainDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!centred_) {
+  if (!centred_ && !isMaximized()) {
     centred_ = true;
     CentreOnScreen();
   }

@@ -105,6 +105,7 @@ class MainDialog : public QDialog,
   void ChooseOutputFolder();
   void ShowJpegSettings();
   void CentreOnScreen();
+  void RestoreWindowSize();
   void SetUpPreview();
   void TellPreviewTheOutputTerms();
   void SaveDefaultSettings();

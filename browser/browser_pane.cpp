@@ -2,11 +2,13 @@
 
 #include <QListView>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QItemSelectionModel>
 #include <QSplitterHandle>
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "browser/file_list.h"
@@ -22,6 +24,9 @@ namespace {
 constexpr int kMinimumPaneEdges = 2;
 // The splitter bar is at least this wide, so that the mouse finds it (pixels).
 constexpr int kMinimumBarWidth = 8;
+// The tree's share of a change in the area's width; the file list, which shows more with it, gets
+// the rest.
+constexpr double kTreeShareOfResize = 0.25;
 
 class CentringHandle : public QSplitterHandle {
  public:
@@ -50,6 +55,7 @@ BrowserPane::BrowserPane(const QRect& area, QWidget* window, ShellNamespace shel
   files_->setMinimumWidth(minimum);
   setGeometry(area);
   CentreBar();
+  connect(this, &QSplitter::splitterMoved, this, &BrowserPane::RememberBarPlace);
 }
 
 QSplitterHandle* BrowserPane::createHandle() { return new CentringHandle(this); }
@@ -57,6 +63,18 @@ QSplitterHandle* BrowserPane::createHandle() { return new CentringHandle(this); 
 void BrowserPane::CentreBar() {
   const int left = width() / 2;
   setSizes({left, width() - left - handleWidth()});
+  RememberBarPlace();
+}
+
+void BrowserPane::RememberBarPlace() { barPlace_ = {width(), sizes().value(0)}; }
+
+void BrowserPane::resizeEvent(QResizeEvent* event) {
+  QSplitter::resizeEvent(event);
+  const int growth = width() - barPlace_.areaWidth;
+  const int most = width() - handleWidth() - files_->minimumWidth();
+  const int tree = std::clamp(barPlace_.treeWidth + static_cast<int>(std::lround(growth * kTreeShareOfResize)),
+                              tree_->minimumWidth(), std::max(tree_->minimumWidth(), most));
+  setSizes({tree, width() - tree - handleWidth()});
 }
 
 // The placeholder takes no focus itself, so the panes follow the last control before it that does.

@@ -1,7 +1,8 @@
 #pragma once
 // The browser area of the main window: a splitter with the folder tree on the left and the file
 // list on the right, over one shell namespace. The bar starts in the middle, can be dragged, and
-// goes back to the middle on a double-click; each pane keeps a few pixels at least.
+// goes back to the middle on a double-click; each pane keeps a few pixels at least. When the area
+// grows or shrinks, the file list takes most of the change and the tree the rest.
 
 #include <QSplitter>
 
@@ -39,8 +40,18 @@ class BrowserPane : public QSplitter {
 
  protected:
   QSplitterHandle* createHandle() override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The tree's width at the area's width when the bar was last put somewhere; resizes follow from
+  // it, so that they add up to nothing when the area comes back to that width.
+  struct BarPlace {
+    int areaWidth = 0;
+    int treeWidth = 0;
+  };
+  void RememberBarPlace();
+
+  BarPlace barPlace_;
   ShellNamespace shell_;
   FolderTree* tree_;
   FileList* files_;

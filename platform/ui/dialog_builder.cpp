@@ -252,15 +252,24 @@ BuiltDialog BuildDialog(const DialogTemplate& source, QWidget* window, const But
   window->setFont(font);
   const DialogUnits units(font);
   window->setWindowTitle(QString::fromUtf8(dialog.caption.c_str()));
-  window->setFixedSize(units.Size(dialog.width, dialog.height));
+  const QSize size = units.Size(dialog.width, dialog.height);
+  const bool resizable = dialog.styles.count("resizable") > 0;
+  if (resizable) {
+    window->setMinimumSize(size);
+    window->resize(size);
+  } else {
+    window->setFixedSize(size);
+  }
 
   BuiltDialog built;
+  if (resizable) built.layout = new AnchoredLayout(window, size);
   std::vector<QWidget*> ordered;
   std::vector<QWidget*> frames;
   for (const ControlTemplate& c : dialog.controls) {
     QWidget* widget = MakeWidget(c, window, makeButton);
     widget->setFont(font);
     widget->setGeometry(PlaceOf(c, units, widget));
+    if (built.layout) built.layout->Add(widget, AnchorsOf(c));
     if (c.Has("hidden")) widget->hide();
     if (c.Has("transparent")) widget->setAutoFillBackground(true);  // covers the frame line it sits on
     if (c.id == kUnnumberedControl) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dialog_template.h"
+#include "platform/ui/anchored_layout.h"
 
 namespace kolvane {
 
@@ -40,6 +41,7 @@ using ButtonFactory = std::function<QWidget*(const ControlTemplate&, QWidget* pa
 struct BuiltDialog {
   std::map<int, QWidget*> controls;    // numbered controls by id
   std::vector<QWidget*> unnumbered;    // labels and frames without an id, in template order
+  AnchoredLayout* layout = nullptr;    // places the controls as the window resizes, if it can
   QWidget* Control(int id) const;
   template <class T>
   T* Get(int id) const { return qobject_cast<T*>(Control(id)); }
@@ -62,10 +64,12 @@ QString TranslatedTemplateText(int dialogId, const std::string& text);
 // when the resource is missing or malformed, which is a build fault.
 DialogTemplate LoadDialogTemplate(const QString& resourceName);
 
-// Creates the template's controls as children of `window`, gives the window the template's fixed
-// size and caption, and returns the controls. Texts are translated before any widget (or
-// `makeButton`) sees them, so that names taken from them are in the user's language too. Tab order is the template order; a label whose text
-// has a mnemonic gets the next control as its buddy.
+// Creates the template's controls as children of `window`, gives the window the template's size
+// and caption, and returns the controls. The size is fixed; with the dialog style "resizable" it
+// is the smallest, and the controls follow the window's size by their anchors (anchored_layout.h).
+// Texts are translated before any widget (or `makeButton`) sees them, so that names taken from
+// them are in the user's language too. Tab order is the template order; a label whose text has a
+// mnemonic gets the next control as its buddy.
 BuiltDialog BuildDialog(const DialogTemplate& dialog, QWidget* window, const ButtonFactory& makeButton = {});
 
 }  // namespace kolvane

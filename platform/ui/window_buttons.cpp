@@ -52,7 +52,7 @@ class MotifHintsWriter : public QObject {
 
 }  // namespace
 
-MotifHints DialogMotifHints(CloseBox closeBox, MinimiseBox minimiseBox) {
+MotifHints DialogMotifHints(CloseBox closeBox, MinimiseBox minimiseBox, Sizing sizing) {
   MotifHints hints;
   hints.fields = MotifHints::kFunctionsField | MotifHints::kDecorationsField;
   hints.functions = MotifHints::kFunctionMove;
@@ -65,16 +65,21 @@ MotifHints DialogMotifHints(CloseBox closeBox, MinimiseBox minimiseBox) {
     hints.functions |= MotifHints::kFunctionMinimise;
     hints.decorations |= MotifHints::kDecorMinimise;
   }
+  if (sizing == Sizing::Resizable) {
+    hints.functions |= MotifHints::kFunctionResize | MotifHints::kFunctionMaximise;
+    hints.decorations |= MotifHints::kDecorResizeHandle | MotifHints::kDecorMaximise;
+  }
   return hints;
 }
 
-void SetDialogButtons(QWidget* window, CloseBox closeBox, MinimiseBox minimiseBox) {
+void SetDialogButtons(QWidget* window, CloseBox closeBox, MinimiseBox minimiseBox, Sizing sizing) {
   const bool minimise = minimiseBox == MinimiseBox::Offered;
   Qt::WindowFlags flags = (minimise ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (closeBox == CloseBox::Offered) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (minimise) flags |= Qt::WindowMinimizeButtonHint;
+  if (sizing == Sizing::Resizable) flags |= Qt::WindowMaximizeButtonHint;
   window->setWindowFlags(flags);
-  new MotifHintsWriter(window, DialogMotifHints(closeBox, minimiseBox));
+  new MotifHintsWriter(window, DialogMotifHints(closeBox, minimiseBox, sizing));
 }
 
 }  // namespace kolvane

@@ -6,7 +6,9 @@ namespace kolvane {
 
 namespace {
 const char* const kViewKey = "View";
-}
+const char* const kWindowSizeKey = "WindowSize";
+const char* const kMaximisedKey = "Maximised";
+}  // namespace
 
 std::optional<int> ReadViewSetting() {
   const QVariant stored = QSettings().value(kViewKey);
@@ -17,5 +19,18 @@ std::optional<int> ReadViewSetting() {
 }
 
 void WriteViewSetting(int viewButtonId) { QSettings().setValue(kViewKey, viewButtonId); }
+
+std::optional<WindowSizeSetting> ReadWindowSizeSetting() {
+  const QSettings settings;
+  const QVariant size = settings.value(kWindowSizeKey);
+  if (!size.canConvert<QSize>() || !size.toSize().isValid()) return std::nullopt;
+  return WindowSizeSetting{size.toSize(), settings.value(kMaximisedKey, false).toBool()};
+}
+
+void WriteWindowSizeSetting(const WindowSizeSetting& setting) {
+  QSettings settings;
+  settings.setValue(kWindowSizeKey, setting.size);
+  settings.setValue(kMaximisedKey, setting.maximised);
+}
 
 }  // namespace kolvane

@@ -98,7 +98,7 @@ TEST(ProgramWindows, OfferOnlyTheTitleBarButtonsThatWork) {
     made->hide();
   }
   MainDialog main;
-  EXPECT_FALSE(main.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(main.windowFlags() & Qt::WindowMaximizeButtonHint);  // it can be resized
   EXPECT_TRUE(main.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(main.windowFlags() & Qt::WindowCloseButtonHint);
 }
@@ -118,6 +118,12 @@ TEST(ProgramWindows, WindowManagerHintsNameTheFunctionsOffered) {
   EXPECT_EQ(fixed.functions, MotifHints::kFunctionMove);
   EXPECT_EQ(DialogMotifHints(CloseBox::Offered, MinimiseBox::Offered).functions,
             MotifHints::kFunctionMove | MotifHints::kFunctionClose | MotifHints::kFunctionMinimise);
+  const MotifHints resizable = DialogMotifHints(CloseBox::Offered, MinimiseBox::Offered, Sizing::Resizable);
+  EXPECT_EQ(resizable.functions, MotifHints::kFunctionMove | MotifHints::kFunctionClose |
+                                     MotifHints::kFunctionMinimise | MotifHints::kFunctionResize |
+                                     MotifHints::kFunctionMaximise);
+  EXPECT_TRUE(resizable.decorations & MotifHints::kDecorMaximise);
+  EXPECT_TRUE(resizable.decorations & MotifHints::kDecorResizeHandle);
 }
 
 // On a first start the settings folder does not exist yet; Save and Load open in it all the same,
