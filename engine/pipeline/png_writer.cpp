@@ -125,7 +125,7 @@ class PngEncoder {
       png_set_text(png_, info_, texts.entries.data(), static_cast<int>(texts.entries.size()));
     png_write_info(png_, info_);
     png_write_image(png_, const_cast<png_bytepp>(rows.data()));
-    png_write_end(png_, info_);
+    png_write_end(png_, nullptr);  // with the info, libpng would write the eXIf chunk a second time
     return std::move(state_.bytes);
   }
 
