@@ -142,13 +142,13 @@ void JpegSettingsDialog::SetUpMetadataList() {
 // The entries in the order of OutputFormatIndex.
 void JpegSettingsDialog::SetUpFormatList() {
   controls_.Get<QLabel>(ids::kJpegFormatLabel)->setText(tr("&Format"));
-  formatList_->addItems({tr("JPEG (.jpg)"), tr("WebP (.webp): smaller, keeps transparency"),
-                         tr("AVIF (.avif): smallest, slower, keeps transparency"),
-                         tr("PNG (.png): lossless, no quality, keeps transparency")});
+  formatList_->addItems({tr("JPEG (.jpg)"), tr("WebP (.webp)"), tr("AVIF (.avif)"), tr("PNG (.png), lossless")});
   Q_ASSERT(formatList_->count() == DeclaredField("Format").maximum + 1);
   formatList_->setAccessibleName(tr("Output format"));
-  formatList_->setToolTip(tr("The kind of file written. Only JPEG lays transparent pixels over the background "
-                             "colour; smoothing and Huffman codes are JPEG's own"));
+  formatList_->setToolTip(tr("The kind of file written. WebP and AVIF are smaller than JPEG at the same "
+                             "quality (AVIF the smallest, and the slowest to write); PNG is lossless and has no "
+                             "quality. WebP, AVIF and PNG keep transparency; only JPEG lays it over the "
+                             "background colour. Smoothing and Huffman codes are JPEG's own"));
 }
 
 void JpegSettingsDialog::ShowFormatControls() {
