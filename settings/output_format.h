@@ -12,6 +12,7 @@ namespace kolvane {
 struct OutputFormatTraits {
   OutputFormatIndex index;
   std::string_view name;       // as the command line and the help call it
+  std::string_view label;      // as messages name it
   std::string_view extension;  // of the output files, with its dot
   bool hasQuality;             // lossy, at the Quality value (and lowered to meet a size limit)
   bool keepsMetadata;          // can carry EXIF, XMP and an ICC profile
@@ -20,10 +21,10 @@ struct OutputFormatTraits {
 
 // In the order of OutputFormatIndex.
 inline constexpr std::array<OutputFormatTraits, 4> kOutputFormats = {{
-    {FormatJpeg, "jpeg", ".jpg", true, true, false},
-    {FormatWebp, "webp", ".webp", true, true, true},
-    {FormatAvif, "avif", ".avif", true, true, true},
-    {FormatPng, "png", ".png", false, true, true},
+    {FormatJpeg, "jpeg", "JPEG", ".jpg", true, true, false},
+    {FormatWebp, "webp", "WebP", ".webp", true, true, true},
+    {FormatAvif, "avif", "AVIF", ".avif", true, true, true},
+    {FormatPng, "png", "PNG", ".png", false, true, true},
 }};
 
 constexpr bool FormatsInIndexOrder() {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/decode/upright_turn.h"
+
 namespace kolvane {
 namespace {
 
@@ -88,6 +90,10 @@ std::string EncodeAvif(const OutputSamples& samples, const CarriedMetadata& meta
     Check(heif_image_set_raw_color_profile(image.get(), "prof", metadata.icc.data(), metadata.icc.size()));
   const std::unique_ptr<heif_encoding_options, OptionsDeleter> options(heif_encoding_options_alloc());
   options->save_alpha_channel = samples.alpha ? 1 : 0;
+  // A picture kept as stored keeps its orientation: HEIF readers go by the file's own transform
+  // boxes, not by EXIF's tag. EXIF's numbering is libheif's.
+  const Magick::OrientationType stored = RecordedOrientation(samples.image);
+  if (NeedsTurn(stored)) options->image_orientation = static_cast<heif_orientation>(stored);
   heif_image_handle* encoded = nullptr;
   Check(heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &encoded));
   const std::unique_ptr<heif_image_handle, HandleDeleter> handle(encoded);

@@ -11,7 +11,8 @@ namespace kolvane {
 // AV1's largest frame side.
 inline constexpr std::size_t kAvifMaxSide = 65536;
 
-// Encodes the samples at `quality` held to 0..100 (4:2:0, 8 bits) and returns the file's bytes.
+// Encodes the samples at `quality` held to 0..100 (4:2:0, 8 bits) and returns the file's bytes. A
+// picture that records an orientation (one kept as stored) gets it as the file's transform.
 // Throws std::runtime_error when the library has no AV1 encoder or reports an error.
 std::string EncodeAvif(const OutputSamples& samples, const CarriedMetadata& metadata, int quality);
 

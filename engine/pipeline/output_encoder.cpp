@@ -28,17 +28,6 @@ std::size_t MaxSideOf(OutputFormatIndex format) {
   }
 }
 
-std::string_view WhatOf(OutputFormatIndex format) {
-  switch (format) {
-    case FormatWebp:
-      return "WebP";
-    case FormatAvif:
-      return "AVIF";
-    default:
-      return "PNG";
-  }
-}
-
 bool OverLimit(std::size_t bytes, int limit) { return limit > 0 && bytes > static_cast<std::size_t>(limit); }
 
 }  // namespace
@@ -47,9 +36,9 @@ FittedJpeg EncodeOutput(const Magick::Image& image, const JpegParameters& parame
   const OutputFormatTraits& format = TraitsOfFormat(parameters.OutputFormat);
   if (format.index == FormatJpeg) return EncodeJpegWithin(image, parameters);
 
-  const OutputSamples samples = ExportOutputSamples(image, MaxSideOf(format.index), WhatOf(format.index));
+  const OutputSamples samples = ExportOutputSamples(image, MaxSideOf(format.index), format.label);
   const KeptMetadata kept(*samples.image.constImage(), parameters.Metadata);
-  const CarriedMetadata metadata = CarriedMetadataOf(kept);
+  const CarriedMetadata metadata = format.keepsMetadata ? CarriedMetadataOf(kept) : CarriedMetadata{};
   if (!format.hasQuality) {
     std::string bytes = EncodePng(samples, metadata);
     const bool over = OverLimit(bytes.size(), parameters.MaxBytes);

@@ -245,6 +245,23 @@ TEST(OutputFormats, TheMetadataChoiceIsHonouredInEveryFormat) {
   }
 }
 
+// A photo kept as its camera stored it (Upright off) stands upright in a viewer: HEIF readers go by
+// the file's transform, which AVIF files are given (libheif applies it as it decodes).
+TEST(OutputFormats, AnAvifOfAPhotoKeptAsStoredStandsUprightInAViewer) {
+  TempDir dir;
+  const fs::path input = dir / "sideways.jpg";
+  test::WriteImage(test::StoredWithOrientation(test::MakeGradientImage(60, 40), 6), input);
+  ConversionSettings settings;
+  settings.Upright = false;
+  const std::optional<fs::path> written = RunOn(input, dir / "out", InFormat(FormatAvif), settings);
+  ASSERT_TRUE(written);
+  const Magick::Image shown = ReadBack(*written);
+  EXPECT_EQ(shown.columns(), 60u);
+  EXPECT_EQ(shown.rows(), 40u);
+  // The gradient's red ramp runs left to right again.
+  EXPECT_LT(Samples(shown, "R")[20 * 60 + 2], Samples(shown, "R")[20 * 60 + 57]);
+}
+
 TEST(OutputFormats, ASizeLimitLowersTheQualityOrIsReportedForPng) {
   TempDir dir;
   const fs::path input = dir / "gradient.png";
