@@ -178,7 +178,7 @@ void PreviewPresenter::TakeTerms(const ConversionSettings& settings, const JpegP
 
 std::optional<OutputForecast> PreviewPresenter::Forecast() const {
   if (!fullSize_) return std::nullopt;
-  return ForecastOutput(focused_, *fullSize_, settings_, browsedFolder_);
+  return ForecastOutput(focused_, *fullSize_, settings_, browsedFolder_, jpeg_.OutputFormat);
 }
 
 std::optional<RunDecode> PreviewPresenter::DecodeForRun() const {

@@ -136,6 +136,7 @@ class ConvertCommand {
     request.firstIndex = options_.indexStart;
     request.outputFolder = outputFolder_;
     request.names = settings_.conversion.FileNames;
+    request.outputFormat = settings_.jpeg.OutputFormat;
     request.policy = ChoosePolicy(options_);
     if (request.policy == OverwritePolicy::Ask && !options_.dryRun)
       request.ask = [this](const std::string& output, bool writtenByThisRun) {

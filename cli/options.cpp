@@ -14,6 +14,7 @@
 #include "engine/pipeline/colour_name.h"
 #include "settings/conversion_settings.h"
 #include "settings/jpeg_parameters.h"
+#include "settings/output_format.h"
 
 #ifndef KOLVANE_VERSION
 #define KOLVANE_VERSION "0.1.0"
@@ -103,6 +104,13 @@ constexpr std::string_view kSharpenSets[] = {"Resize.Sharpen=1"};
 constexpr std::string_view kBackgroundSets[] = {"Background.ColorR={R}", "Background.ColorG={G}",
                                                 "Background.ColorB={B}"};
 constexpr std::string_view kMetadataSets[] = {"JPEG.Metadata={C}"};
+constexpr std::string_view kFormatSets[] = {"JPEG.Format={C}"};
+// The formats' names as the table of output formats gives them.
+constexpr auto kFormatChoices = [] {
+  std::array<NamedChoice, kOutputFormats.size()> choices{};
+  for (std::size_t at = 0; at < kOutputFormats.size(); ++at) choices[at] = {kOutputFormats[at].name, kOutputFormats[at].index};
+  return choices;
+}();
 constexpr NamedChoice kMetadataChoices[] = {
     {"all", MetadataAll}, {"no-location", MetadataNoLocation}, {"none", MetadataNone}};
 
@@ -112,7 +120,7 @@ constexpr std::array kShortForms = {
     ShortForm{"height", "N", "scale to N pixels high, keeping the aspect ratio.", kHeightSets},
     ShortForm{"crop", kWidthHeight, "scale to cover W x H, then cut W x H at the --anchor.", kCropSets},
     ShortForm{"stretch", kWidthHeight, "scale to exactly W x H.", kStretchSets},
-    ShortForm{"quality", "N", "JPEG quality, 0 to 100.", kQualitySets},
+    ShortForm{"quality", "N", "quality of JPEG, WebP and AVIF files, 0 to 100.", kQualitySets},
     ShortForm{"max-size", kByteSize,
               "keep each file within SIZE bytes: 250000, 200k (200000 bytes) or 1.5M; k and M count in 1000s, "
               "so a file within 200k also meets a limit of 200 KB counted in 1024s. 0 is no limit. The quality "
@@ -142,6 +150,12 @@ constexpr std::array kShortForms = {
               "what the output keeps of the input's metadata: all (the default); all but where it was taken "
               "(GPS, place names); or none but the colour profile.",
               kMetadataSets, kMetadataChoices},
+    ShortForm{"format", "jpeg|webp|avif|png",
+              "the kind of file written: jpeg (the default, .jpg); webp (.webp) or avif (.avif), lossy at the "
+              "--quality, transparency kept; png (.png), lossless, transparency kept: --quality does not apply, "
+              "and a PNG over --max-size is written all the same and reported. JPEG alone lays transparent "
+              "pixels over the --background.",
+              kFormatSets, kFormatChoices},
 };
 
 // "200k", "1.5M", "250000" (a "B" may follow: "200kB"): the number of bytes, fractions of a byte
@@ -525,7 +539,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) { return P
 
 std::string HelpText() {
   return R"(Usage: kolvane-convert [OPTION]... INPUT...
-Converts images to JPEG files in one output folder, with the settings of Kolvane.
+Converts images to JPEG files (or WebP, AVIF or PNG: --format) in one output
+folder, with the settings of Kolvane.
 
 An INPUT is an image file (taken whatever its name) or a folder (its supported
 images: .gif .bmp .fpx .jpg .jpeg .pcd .pcl .pcx .psd .pict .png .tif .tiff .tga
@@ -541,7 +556,8 @@ Options:
   -s, --settings FILE     settings file (.atg) to use; default: the user's default
                           settings file when there is one, else the reset values.
                           Its "JPEG" section gives quality, smoothing, Huffman
-                          optimisation and size limit (else 75, 0, on, none)
+                          optimisation, size limit and output format (else 75,
+                          0, on, none, JPEG)
       --reset             start from the reset values and 75, 0, on, none; the default
                           settings file is not read
       --set SECTION.KEY=VALUE
@@ -594,8 +610,8 @@ by -r into p.jpg) collide: the later one meets the overwrite answer like any
 existing output; when that keeps the earlier one's output, the later file is
 reported as not converted (use --keep-folders to keep them apart).
 
-A file that --max-size cannot bring within the limit is written at quality 1,
-reported with its size and counted as converted.
+A file that --max-size cannot bring within the limit is written at quality 1
+(a PNG as it is), reported with its size and counted as converted.
 
 Exit status: 0 when every file was converted or deliberately skipped; 1 when a
 file could not be converted for its own sake: it was unreadable, damaged or

@@ -106,7 +106,7 @@ RunPlan BuildRunPlan(const PlanRequest& request) {
     file.input = files[position].path;
     file.index = files[position].index;
     file.output = BuildOutputPath(OutputFolderOf(request.outputFolder, files[position].root, file.input, request.names),
-                                  BuildOutputName(file.input, file.index, request.names));
+                                  BuildOutputName(file.input, file.index, request.names), request.outputFormat);
     if (PathExists(file.input) == PathMissing) {
       file.action = PlannedAction::Missing;
     } else {

@@ -12,6 +12,7 @@
 #include "engine/run/output_fate.h"
 #include "engine/run/overwrite_answers.h"
 #include "settings/conversion_settings.h"
+#include "settings/jpeg_parameters.h"
 
 namespace kolvane {
 
@@ -60,6 +61,7 @@ struct PlanRequest {
   std::uint64_t firstIndex = 1;     // the running index of the first file
   std::string outputFolder;
   FileNamesGroup names;
+  int outputFormat = FormatJpeg;  // an OutputFormatIndex: gives the outputs' extension
   OverwritePolicy policy = OverwritePolicy::No;
   OverwriteQuestion ask;  // for OverwritePolicy::Ask; when empty, such files are planned as Ask
 };

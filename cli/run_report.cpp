@@ -1,5 +1,8 @@
 #include "cli/run_report.h"
 
+#include <webp/decode.h>
+
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,6 +33,42 @@ std::optional<PictureSize> JpegPictureSize(std::string_view jpeg) {
   return std::nullopt;
 }
 
+std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = at; i < at + 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  return value;
+}
+
+// The size in a PNG's header chunk (IHDR, first after the signature).
+std::optional<PictureSize> PngPictureSize(std::string_view png) {
+  constexpr std::size_t kWidthAt = 16;
+  if (png.size() < kWidthAt + 8 || png.substr(12, 4) != "IHDR") return std::nullopt;
+  return PictureSize{BigEndian32(png, kWidthAt), BigEndian32(png, kWidthAt + 4)};
+}
+
+std::optional<PictureSize> WebpPictureSize(std::string_view webp) {
+  int width = 0, height = 0;
+  if (!WebPGetInfo(reinterpret_cast<const std::uint8_t*>(webp.data()), webp.size(), &width, &height)) return std::nullopt;
+  return PictureSize{static_cast<unsigned>(width), static_cast<unsigned>(height)};
+}
+
+// The size in a HEIF file's first image spatial extent property ("ispe": version and flags, then
+// width and height): the primary picture's, as the writer gives it first.
+std::optional<PictureSize> HeifPictureSize(std::string_view heif) {
+  const std::size_t box = heif.find("ispe");
+  if (box == std::string_view::npos || box + 16 > heif.size()) return std::nullopt;
+  return PictureSize{BigEndian32(heif, box + 8), BigEndian32(heif, box + 12)};
+}
+
+// The size of the picture in an output file of any output format.
+std::optional<PictureSize> OutputPictureSize(std::string_view bytes) {
+  constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
+  if (bytes.starts_with("\xFF\xD8")) return JpegPictureSize(bytes);
+  if (bytes.starts_with(kPngSignature)) return PngPictureSize(bytes);
+  if (bytes.starts_with("RIFF")) return WebpPictureSize(bytes);
+  return HeifPictureSize(bytes);
+}
+
 std::string Number(std::optional<std::size_t> value) { return value ? std::to_string(*value) : "null"; }
 
 std::string Field(std::string_view key, std::string_view value) { return JsonString(key) + ':' + JsonString(value); }
@@ -47,7 +86,7 @@ void RunReport::File(const PlannedFile& file, std::string_view status, std::stri
   std::optional<std::size_t> bytes, width, height;
   if (!jpeg.empty()) {
     bytes = jpeg.size();
-    if (const std::optional<PictureSize> size = JpegPictureSize(jpeg)) {
+    if (const std::optional<PictureSize> size = OutputPictureSize(jpeg)) {
       width = size->width;
       height = size->height;
     }

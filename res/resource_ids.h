@@ -123,5 +123,7 @@ inline constexpr int kJpegSizeLimitBox = 1081;  // kilobytes of 1000 bytes
 inline constexpr int kJpegSizeLimitUnit = 1082;
 inline constexpr int kJpegMetadataLabel = 1100;
 inline constexpr int kJpegMetadataList = 1101;
+inline constexpr int kJpegFormatLabel = 1110;
+inline constexpr int kJpegFormatList = 1111;
 
 }  // namespace kolvane::ids

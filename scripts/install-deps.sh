@@ -17,10 +17,16 @@ packages=(
   # libmagickcore-6.q16-6) and the decoders behind them: libheif1 brings libde265 (HEIC) and
   # dav1d and aom (AVIF). Named here so that a thinner install of the library still reads them.
   libwebp7 libwebpdemux2 libheif1 libde265-0 libdav1d6 libaom3 libopenjp2-7
+  # The WebP writer (engine/pipeline/webp_writer.cpp): libwebp's encoder and its container muxer.
+  libwebp-dev
+  # The AVIF writer (engine/pipeline/avif_writer.cpp): libheif's encoder API over aom.
+  libheif-dev
 )
 # Benchmark tools are only needed by bench/.
 if [ "${KOLVANE_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(libvips-tools time xz-utils)
+  # bench/format-bench.sh sets the writers against cwebp and heif-enc.
+  packages+=(webp libheif-examples)
 fi
 # The Debian package's build and checks (scripts/check-package.sh; CI sets KOLVANE_PACKAGE_DEPS=1):
 # dpkg-shlibdeps, lintian, the freedesktop validators, the shells whose completions

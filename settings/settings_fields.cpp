@@ -27,6 +27,7 @@ constexpr int kCropChoiceLast = AnchorRightBottom + 1;
 constexpr int kJpegMaximum = 100;
 constexpr int kMaxBytesMaximum = 1'000'000'000;  // far beyond any JPEG a limit is wanted for
 constexpr int kMetadataLast = MetadataNone;
+constexpr int kFormatLast = FormatPng;
 
 constexpr std::string_view kResize = kMarkerSection;
 constexpr std::string_view kBorder = "Border";
@@ -157,6 +158,7 @@ constexpr std::array kJpegFields = {
     NumberField<JP, &JP::Smooth>(kJpegSection, "Smooth", FieldKind::Number, kJpegMaximum),
     NumberField<JP, &JP::MaxBytes>(kJpegSection, "MaxBytes", FieldKind::Number, kMaxBytesMaximum),
     NumberField<JP, &JP::Metadata>(kJpegSection, "Metadata", FieldKind::ListIndex, kMetadataLast),
+    NumberField<JP, &JP::OutputFormat>(kJpegSection, "Format", FieldKind::ListIndex, kFormatLast),
 };
 
 template <class Record>

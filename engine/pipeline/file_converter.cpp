@@ -1,8 +1,9 @@
 #include "engine/pipeline/file_converter.h"
 
 #include "engine/decode/image_library.h"
-#include "engine/pipeline/jpeg_writer.h"
+#include "engine/pipeline/output_encoder.h"
 #include "engine/pipeline/transform_pipeline.h"
+#include "settings/output_format.h"
 
 #include <string>
 #include <utility>
@@ -11,9 +12,10 @@ namespace kolvane {
 
 namespace {
 
-std::string OverSizeLimitText(std::size_t bytes, int limit) {
-  return std::to_string(bytes) + " bytes at the lowest quality, over the limit of " + std::to_string(limit) +
-         " bytes";
+std::string OverSizeLimitText(std::size_t bytes, int limit, const OutputFormatTraits& format) {
+  const std::string over = ", over the limit of " + std::to_string(limit) + " bytes";
+  if (!format.hasQuality) return std::to_string(bytes) + " bytes" + over + " (a lossless format has no quality to lower)";
+  return std::to_string(bytes) + " bytes at the lowest quality" + over;
 }
 
 }  // namespace
@@ -35,6 +37,8 @@ std::optional<ConvertedJpeg> Convert(const std::string& input, std::optional<Run
     pipeline.SetPreviewEnabled(false);
     pipeline.SetReducedDecoding(true);  // the settings are fixed for this file
     pipeline.SetStagesKept(false);
+    const OutputFormatTraits& format = TraitsOfFormat(jpeg.OutputFormat);
+    pipeline.SetAlphaKept(format.hasAlpha);
     if (abandon) pipeline.SetStop({abandon, abandon});
     const bool loaded = decoded ? (pipeline.AdoptCurrentImage(std::move(*decoded), settings), true)
                                 : pipeline.LoadCurrentImage(input, settings);
@@ -45,10 +49,10 @@ std::optional<ConvertedJpeg> Convert(const std::string& input, std::optional<Run
       return converted;
     }
     if (abandon && abandon()) return std::nullopt;
-    FittedJpeg encoded = EncodeJpegWithin(*pipeline.FinalImage(), jpeg);
+    FittedJpeg encoded = EncodeOutput(*pipeline.FinalImage(), jpeg);
     converted.bytes = std::move(encoded.bytes);
     converted.quality = encoded.quality;
-    if (encoded.overLimit) converted.overSizeLimit = OverSizeLimitText(converted.bytes.size(), jpeg.MaxBytes);
+    if (encoded.overLimit) converted.overSizeLimit = OverSizeLimitText(converted.bytes.size(), jpeg.MaxBytes, format);
     converted.status = ConvertedJpeg::Status::Ready;
     converted.damage = pipeline.CurrentImageDamage();
   } catch (const std::exception& error) {

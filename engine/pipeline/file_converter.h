@@ -1,6 +1,7 @@
 #pragma once
-// Converting one file to JPEG bytes in memory: load it (decoded reduced where its format allows),
-// run the transforms, encode. Writing is the run's business, so that it happens in run order.
+// Converting one file to the bytes of its output file in memory (JPEG, or the output format the
+// parameters choose): load it (decoded reduced where its format allows), run the transforms,
+// encode. Writing is the run's business, so that it happens in run order.
 
 #include <functional>
 #include <optional>
@@ -16,7 +17,7 @@ struct RunDecode;
 struct ConvertedJpeg {
   enum class Status { Ready, Unreadable, Failed };
   Status status = Status::Failed;
-  std::string bytes;   // the JPEG file, when Ready
+  std::string bytes;   // the output file, when Ready
   std::string reason;  // why not, otherwise: the input cannot be read, or an error of the library
   // Ready, from a file that ends early or is damaged: why the picture may be incomplete. The
   // picture is converted all the same (it may be all the user has) and reported with this.

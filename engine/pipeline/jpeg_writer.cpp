@@ -534,4 +534,9 @@ FittedJpeg EncodeJpegWithin(const Magick::Image& image, const JpegParameters& pa
   return FitWithin(static_cast<std::size_t>(parameters.MaxBytes), {setQuality, std::move(bytes)}, encode);
 }
 
+FittedJpeg FitQualityWithin(std::size_t limit, int setQuality, std::string atSetQuality,
+                            const std::function<std::string(int)>& encode) {
+  return FitWithin(limit, {QualityOf(setQuality), std::move(atSetQuality)}, encode);
+}
+
 }  // namespace kolvane

@@ -5,6 +5,7 @@
 
 #include <Magick++.h>
 
+#include <functional>
 #include <string>
 
 #include "settings/jpeg_parameters.h"
@@ -42,5 +43,12 @@ struct FittedJpeg {
 // answer is exact: the next quality up (when not above the set one) was encoded and does not fit.
 // Throws as EncodeJpeg does.
 FittedJpeg EncodeJpegWithin(const Magick::Image& image, const JpegParameters& parameters);
+
+// The same search for any encoder with a quality from 1 to 100: `atSetQuality` is the file
+// encoded at `setQuality` (1..100), over `limit`; `encode` encodes at a given quality. Returns the
+// file at the highest quality below the set one whose size is at most `limit`, or the one at
+// quality 1 marked over the limit when none is.
+FittedJpeg FitQualityWithin(std::size_t limit, int setQuality, std::string atSetQuality,
+                            const std::function<std::string(int)>& encode);
 
 }  // namespace kolvane

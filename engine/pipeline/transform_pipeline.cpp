@@ -113,9 +113,10 @@ void Sharpen(Magick::Image& image) {
 }
 
 // What follows the resize in its stage, as the picture has its size: the background before the
-// sharpening, which would otherwise spread the colour stored beneath transparent pixels.
-void FinishResizedPicture(Magick::Image& image, const ConversionSettings& settings) {
-  LayOverBackground(image, settings.Background);
+// sharpening, which would otherwise spread the colour stored beneath transparent pixels. A picture
+// for a format with transparency keeps it.
+void FinishResizedPicture(Magick::Image& image, const ConversionSettings& settings, bool alphaKept) {
+  if (!alphaKept) LayOverBackground(image, settings.Background);
   if (settings.Resize.Sharpen) Sharpen(image);
 }
 
@@ -259,7 +260,7 @@ std::optional<PipelineStage> TransformPipeline::RunPipeline(PipelineStage from, 
                       ResizeStep(image, settings, previewBox);
                       // Once reduced: a colour transform costs by the pixel.
                       ConvertToRgbModel(image);
-                      FinishResizedPicture(image, settings);
+                      FinishResizedPicture(image, settings, alphaKept_);
                     })) {
       return stoppedAt_;
     }

@@ -88,6 +88,10 @@ class TransformPipeline {
   // can then only start from FromResize after a load. Meant for converting one file and no more.
   void SetStagesKept(bool kept) { stagesKept_ = kept; }
 
+  // With alpha kept, transparent pixels stay transparent (for an output format that has alpha);
+  // without, the picture is laid over the Background colour once it has its size.
+  void SetAlphaKept(bool kept) { alphaKept_ = kept; }
+
   // Why the last LoadCurrentImage failed.
   const std::string& LastLoadFailure() const { return lastLoadFailure_.reason; }
   // Why CurrentImage may be incomplete (its file ends early or is damaged); empty for a sound file.
@@ -123,6 +127,7 @@ class TransformPipeline {
   bool previewEnabled_ = true;
   bool reducedDecoding_ = false;
   bool stagesKept_ = true;
+  bool alphaKept_ = false;
   PipelineStop stop_;
   std::optional<PipelineStage> stoppedAt_;
   bool finishedLastRun_ = false;

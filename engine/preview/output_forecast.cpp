@@ -6,13 +6,13 @@
 namespace kolvane {
 
 OutputForecast ForecastOutput(const std::string& input, Size fullSize, const ConversionSettings& settings,
-                              const std::string& browsedFolder) {
+                              const std::string& browsedFolder, int outputFormat) {
   OutputForecast forecast;
   forecast.pixels = OutputSize(settings, fullSize);
   forecast.folder = RunOutputFolder(settings.FileNames, browsedFolder);
   forecast.refusal = CheckNamingSettings(settings.FileNames);
   if (forecast.refusal.empty()) {
-    forecast.path = BuildOutputPath(forecast.folder, BuildOutputName(input, kFirstRunIndex, settings.FileNames));
+    forecast.path = BuildOutputPath(forecast.folder, BuildOutputName(input, kFirstRunIndex, settings.FileNames), outputFormat);
   }
   return forecast;
 }

@@ -17,8 +17,8 @@ struct OutputForecast {
 };
 
 // `fullSize` is the picture's size as the loader reports it; `browsedFolder` is where a run writes
-// when the output folder setting is empty.
+// when the output folder setting is empty; `outputFormat` (an OutputFormatIndex) gives the extension.
 OutputForecast ForecastOutput(const std::string& input, Size fullSize, const ConversionSettings& settings,
-                              const std::string& browsedFolder);
+                              const std::string& browsedFolder, int outputFormat);
 
 }  // namespace kolvane

@@ -43,7 +43,7 @@ class AskWhenReachedPolicy : public RunPolicy {
     const FileNamesGroup& names = now.conversion.FileNames;
     named.names = names;
     named.output = BuildOutputPath(OutputFolderOf(folder_, listedFolder_, named.input, names),
-                                   BuildOutputName(named.input, i + kFirstRunIndex, names));
+                                   BuildOutputName(named.input, i + kFirstRunIndex, names), now.jpeg.OutputFormat);
     auto settings = std::make_shared<const ConversionSettings>(std::move(now.conversion));
     return RunJob{named.input, named.output, std::move(settings), std::move(now.jpeg)};
   }

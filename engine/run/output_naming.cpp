@@ -6,6 +6,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "settings/output_format.h"
+
 #include "platform/file_system.h"
 
 namespace kolvane {
@@ -44,11 +46,11 @@ std::string BuildOutputName(std::string_view inputPath, std::uint64_t index, con
   return name;
 }
 
-std::string BuildOutputPath(std::string_view outputFolder, std::string_view name) {
+std::string BuildOutputPath(std::string_view outputFolder, std::string_view name, int outputFormat) {
   std::string path(outputFolder);
   path += '/';
   path += name;
-  path += kOutputExtension;
+  path += TraitsOfFormat(outputFormat).extension;
   return path;
 }
 

@@ -10,7 +10,6 @@
 
 namespace kolvane {
 
-inline constexpr std::string_view kOutputExtension = ".jpg";
 // The running index of the first file of a run.
 inline constexpr std::uint64_t kFirstRunIndex = 1;
 
@@ -37,8 +36,9 @@ std::string FolderBelow(std::string_view root, std::string_view input);
 std::string OutputFolderOf(std::string_view outputFolder, std::string_view inputRoot, std::string_view input,
                            const FileNamesGroup& names);
 
-// The output path: folder, "/", name and ".jpg". The folder is used exactly as given.
-std::string BuildOutputPath(std::string_view outputFolder, std::string_view name);
+// The output path: folder, "/", name and the extension of the output format (an
+// OutputFormatIndex: ".jpg", ".webp", ".avif", ".png"). The folder is used exactly as given.
+std::string BuildOutputPath(std::string_view outputFolder, std::string_view name, int outputFormat);
 
 // With KeepFolders, leaves out of `files` (listed from `listedFolder`) those inside `outputFolder`
 // when it lies below `listedFolder`: they are outputs of an earlier run, which each run would

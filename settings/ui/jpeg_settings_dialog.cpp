@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "platform/ui/window_buttons.h"
 #include "res/resource_ids.h"
+#include "settings/output_format.h"
 #include "settings/settings_fields.h"
 #include "settings/settings_file.h"
 #include "settings/ui/spin_edit.h"
@@ -96,6 +97,7 @@ JpegSettingsDialog::JpegSettingsDialog(std::filesystem::path settingsPath, JpegP
   sizeLimitCheck_ = controls_.Get<QCheckBox>(ids::kJpegSizeLimitCheck);
   sizeLimitBox_ = controls_.Get<QLineEdit>(ids::kJpegSizeLimitBox);
   metadataList_ = controls_.Get<QComboBox>(ids::kJpegMetadataList);
+  formatList_ = controls_.Get<QComboBox>(ids::kJpegFormatList);
   CentreWindow(this, owner);
   SetUpControls();
   ConnectControls();
@@ -123,6 +125,7 @@ void JpegSettingsDialog::SetUpControls() {
   sizeLimitBox_->setAccessibleName(tr("Largest file size in kilobytes"));
   qualitySlider_->setAccessibleName(tr("Quality"));
   SetUpMetadataList();
+  SetUpFormatList();
 }
 
 // The entries in the order of MetadataIndex.
@@ -136,7 +139,32 @@ void JpegSettingsDialog::SetUpMetadataList() {
                                "colour profile of the pictures they are made from"));
 }
 
+// The entries in the order of OutputFormatIndex.
+void JpegSettingsDialog::SetUpFormatList() {
+  controls_.Get<QLabel>(ids::kJpegFormatLabel)->setText(tr("&Format"));
+  formatList_->addItems({tr("JPEG (.jpg)"), tr("WebP (.webp)"), tr("AVIF (.avif)"), tr("PNG (.png), lossless")});
+  Q_ASSERT(formatList_->count() == DeclaredField("Format").maximum + 1);
+  formatList_->setAccessibleName(tr("Output format"));
+  formatList_->setToolTip(tr("The kind of file written. WebP and AVIF are smaller than JPEG at the same "
+                             "quality (AVIF the smallest, and the slowest to write); PNG is lossless and has no "
+                             "quality. WebP, AVIF and PNG keep transparency; only JPEG lays it over the "
+                             "background colour. Smoothing and Huffman codes are JPEG's own"));
+}
+
+void JpegSettingsDialog::ShowFormatControls() {
+  const OutputFormatTraits& format = TraitsOfFormat(formatList_->currentIndex());
+  const bool jpeg = format.index == FormatJpeg;
+  for (const int id : {ids::kJpegQualitySlider, ids::kJpegQualityBox, ids::kJpegBestCompression, ids::kJpegBestQuality})
+    controls_.Control(id)->setEnabled(format.hasQuality);
+  for (QLabel* label : findChildren<QLabel*>())
+    if (label->buddy() == qualityBox_) label->setEnabled(format.hasQuality);
+  for (const int id : {ids::kJpegSmoothingLabel, ids::kJpegSmoothingBox, ids::kJpegSmoothingRange,
+                       ids::kJpegOptimizeHuffman})
+    controls_.Control(id)->setEnabled(jpeg);
+}
+
 void JpegSettingsDialog::ConnectControls() {
+  connect(formatList_, &QComboBox::currentIndexChanged, this, [this] { ShowFormatControls(); });
   // actionTriggered is the user's movement of the slider (keys, clicks, drags, wheel), never a
   // value set from here.
   connect(qualitySlider_, &QSlider::actionTriggered, this, [this] { ShowSliderInBox(); });
@@ -177,6 +205,9 @@ void JpegSettingsDialog::ShowValues(const JpegParameters& values) {
   // An index from a file outside the list selects nothing, and keeps everything.
   const bool listed = values.Metadata >= 0 && values.Metadata < metadataList_->count();
   metadataList_->setCurrentIndex(listed ? values.Metadata : -1);
+  // A format number outside the list writes JPEG, and shows so.
+  formatList_->setCurrentIndex(TraitsOfFormat(values.OutputFormat).index);
+  ShowFormatControls();
   ShowSizeLimit(values.MaxBytes);
 }
 
@@ -199,6 +230,7 @@ JpegParameters JpegSettingsDialog::ControlValues() const {
   values.OptimizeHuffman = huffmanCheck_->isChecked();
   values.MaxBytes = SizeLimitValue().value_or(0);
   values.Metadata = metadataList_->currentIndex();
+  values.OutputFormat = formatList_->currentIndex();
   return values;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The modal "JPEG Conversion " dialog (template 236): the quality (slider and box in step), the
-// smoothing factor, the Huffman optimisation, what the files keep of the input's metadata and the
-// size limit (in kB of 1000 bytes). "&Ok" stores the values in the settings file's "JPEG" section
+// smoothing factor, the Huffman optimisation, what the files keep of the input's metadata, the
+// size limit (in kB of 1000 bytes) and the output format (JPEG, WebP, AVIF or PNG). "&Ok" stores the values in the settings file's "JPEG" section
 // and makes them the parameters in effect; "&Cancel" closes without change; Escape and the close
 // box do nothing.
 
@@ -51,6 +51,10 @@ class JpegSettingsDialog : public QDialog {
  private:
   void SetUpControls();
   void SetUpMetadataList();
+  void SetUpFormatList();
+  // Greys what the chosen format does not use: the quality for PNG, smoothing and the Huffman
+  // choice for every format but JPEG.
+  void ShowFormatControls();
   void ConnectControls();
   void ShowSliderInBox();
   void ShowBoxOnSlider();
@@ -71,6 +75,7 @@ class JpegSettingsDialog : public QDialog {
   QCheckBox* sizeLimitCheck_ = nullptr;
   QLineEdit* sizeLimitBox_ = nullptr;
   QComboBox* metadataList_ = nullptr;
+  QComboBox* formatList_ = nullptr;
   bool syncing_ = false;  // set while the slider and the quality box are brought in step
   bool centred_ = false;  // on the first show
 };

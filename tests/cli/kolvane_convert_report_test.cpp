@@ -126,6 +126,18 @@ TEST_F(KolvaneConvertReport, ReportTellsEveryInputOnceWithItsStatusThenTheRun) {
   }
 }
 
+// Every output format's file is reported with the size of its picture.
+TEST_F(KolvaneConvertReport, ReportsThePictureSizeOfEveryOutputFormat) {
+  Image(in / "picture.png", 40, 30);
+  for (const char* format : {"jpeg", "webp", "avif", "png"}) {
+    const ProcessResult r =
+        program.Run({"--reset", "--format", format, "--report", "-", "-o", (out / format).string(), in.string()});
+    const std::vector<JsonObject> report = ReadReport(r.out);
+    ASSERT_EQ(report.size(), 2u) << format << r.err;
+    EXPECT_EQ(report.front().at("width") + "x" + report.front().at("height"), "40x30") << format;
+  }
+}
+
 // A scheduler may kill a job outright: what the report holds by then is whole lines, each for a
 // file that is settled on the disk.
 TEST_F(KolvaneConvertReport, AKilledRunLeavesAReportOfWholeLines) {

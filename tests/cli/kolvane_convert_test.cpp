@@ -155,6 +155,45 @@ TEST_F(KolvaneConvert, MaxSizeBeyondReachWritesTheSmallestFileAndSaysSoEvenWhenQ
   EXPECT_EQ(told.out, "1 converted, 0 skipped, 0 unreadable, 0 failed (1 over the size limit)\n");
 }
 
+// --format, or the settings file's format, gives the kind of file and its extension; a PNG, which
+// has no quality to lower, is written over the size limit and reported.
+TEST_F(KolvaneConvert, FormatChoosesTheKindOfFileWritten) {
+  Image("picture.png", 90, 60);
+  WriteText(temp / "png.atg", std::string(kFit800x600) + "[JPEG]\nCompress=75\nFormat=3\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* name;
+    const char* readAs;  // as the image library names what it reads
+  } cases[] = {
+      {{}, "picture.jpg", "JPEG"},
+      {{"--format", "jpeg"}, "picture.jpg", "JPEG"},
+      {{"--format", "webp"}, "picture.webp", "WEBP"},
+      {{"--format=avif"}, "picture.avif", "HEIC"},  // the library's HEIF coder reads AVIF
+      {{"--format", "png"}, "picture.png", "PNG"},
+      {{"-s", (temp / "png.atg").string()}, "picture.png", "PNG"},
+      {{"-s", (temp / "png.atg").string(), "--format", "webp"}, "picture.webp", "WEBP"},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    const fs::path folder = temp / ("out" + std::to_string(++run));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", folder.string(), in.string()});
+    const ProcessResult r = program.Run(args);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{c.name}) << run;
+    EXPECT_EQ(Magick::Image((folder / c.name).string()).magick(), c.readAs) << run;
+  }
+
+  const ProcessResult over = program.Run({"-q", "--format", "png", "--max-size", "100", "-o", out.string(), in.string()});
+  EXPECT_EQ(over.exitStatus, 0);
+  EXPECT_NE(over.err.find("over the size limit"), std::string::npos) << over.err;
+  EXPECT_TRUE(fs::exists(out / "picture.png"));
+
+  const ProcessResult wrong = program.Run({"--format", "gif", "-o", out.string(), in.string()});
+  EXPECT_EQ(wrong.exitStatus, 2);
+  EXPECT_NE(wrong.err.find("jpeg, webp, avif or png"), std::string::npos) << wrong.err;
+}
+
 TEST_F(KolvaneConvert, IndexesRunOnAcrossSubFoldersAndInputsInTheOrderGiven) {
   struct Case {
     bool recursive;

@@ -61,6 +61,9 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"--sharpen=1", "a.png"},
       {"--metadata", "gps", "a.png"},
       {"--metadata", "None", "a.png"},
+      {"--format", "jpg", "a.png"},  // the format's name, not its extension
+      {"--format", "gif", "a.png"},
+      {"--format", "", "a.png"},
       {"--background", "#FFF", "a.png"},
       {"--background", "#GG0000", "a.png"},
       {"--background", "none", "a.png"},  // transparent
@@ -76,7 +79,8 @@ TEST(CommandLine, ShortFormsStandForTheSettingsTheySetInTheOrderGiven) {
   const ParsedCommandLine parsed =
       Parse({"--set", "Resize.Width=5", "--anchor", "center", "--crop", "30X20", "--quality=90", "--no-upright",
              "--upright", "--keep-folders", "--index-digits", "3", "--keep-date", "--sharpen", "--background",
-             "#FF8000", "--background=SkyBlue", "--metadata", "no-location", "--metadata=none", "--files-from", "-"});
+             "#FF8000", "--background=SkyBlue", "--metadata", "no-location", "--metadata=none", "--format", "webp",
+             "--format=avif", "--format", "png", "--format", "jpeg", "--files-from", "-"});
 
   ASSERT_EQ(parsed.error, "");
   std::vector<std::string> overrides;
@@ -93,7 +97,8 @@ TEST(CommandLine, ShortFormsStandForTheSettingsTheySetInTheOrderGiven) {
                            "--background Background.ColorR=255", "--background Background.ColorG=128",
                            "--background Background.ColorB=0", "--background Background.ColorR=135",
                            "--background Background.ColorG=206", "--background Background.ColorB=235",
-                           "--metadata JPEG.Metadata=1", "--metadata JPEG.Metadata=2"}));
+                           "--metadata JPEG.Metadata=1", "--metadata JPEG.Metadata=2", "--format JPEG.Format=1",
+                           "--format JPEG.Format=2", "--format JPEG.Format=3", "--format JPEG.Format=0"}));
   EXPECT_TRUE(parsed.options.inputs.empty());  // the list gives them
 }
 

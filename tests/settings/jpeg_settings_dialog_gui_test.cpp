@@ -157,6 +157,47 @@ TEST_F(JpegSettingsDialogTest, TheMetadataChoiceIsShownStoredAndApplied) {
   EXPECT_EQ(Get<QComboBox>(ids::kJpegMetadataList)->currentIndex(), MetadataAll);
 }
 
+// The list is reached by its label's mnemonic and by name; its choice is stored and applied by Ok,
+// and what the chosen format does not use is greyed.
+TEST_F(JpegSettingsDialogTest, TheFormatChoiceIsShownStoredAppliedAndGreysWhatItDoesNotUse) {
+  WriteText(path_, "[JPEG]\nCompress=90\nFormat=1\n");
+  Open();
+  QComboBox* list = Get<QComboBox>(ids::kJpegFormatList);
+  EXPECT_EQ(list->currentIndex(), FormatWebp);
+  EXPECT_EQ(list->count(), 4);
+  EXPECT_FALSE(list->accessibleName().isEmpty());
+  EXPECT_EQ(Get<QLabel>(ids::kJpegFormatLabel)->buddy(), list);
+
+  const struct {
+    OutputFormatIndex format;
+    bool quality;
+    bool jpegOwn;  // smoothing and Huffman codes
+  } cases[] = {{FormatJpeg, true, true}, {FormatWebp, true, false}, {FormatAvif, true, false}, {FormatPng, false, false}};
+  for (const auto& c : cases) {
+    list->setCurrentIndex(c.format);
+    EXPECT_EQ(QualityBox()->isEnabled(), c.quality) << c.format;
+    EXPECT_EQ(Slider()->isEnabled(), c.quality) << c.format;
+    EXPECT_EQ(SmoothingBox()->isEnabled(), c.jpegOwn) << c.format;
+    EXPECT_EQ(Huffman()->isEnabled(), c.jpegOwn) << c.format;
+  }
+
+  list->setCurrentIndex(FormatAvif);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  Click(ids::kJpegOk);
+  EXPECT_EQ(parameters_.OutputFormat, FormatPng);
+  EXPECT_EQ(LoadJpegSettings(path_).value_or(JpegParameters{}).OutputFormat, FormatPng);
+
+  // A file from before the choice, and one with a number outside the list, write JPEG and show so.
+  for (const std::string stored : {kStoredSection, std::string("[JPEG]\nCompress=90\nFormat=9\n")}) {
+    WriteText(path_, stored);
+    Open();
+    EXPECT_EQ(Get<QComboBox>(ids::kJpegFormatList)->currentIndex(), FormatJpeg) << stored;
+    EXPECT_TRUE(QualityBox()->isEnabled());
+    EXPECT_TRUE(SmoothingBox()->isEnabled());
+  }
+}
+
 TEST_F(JpegSettingsDialogTest, OkStoresTheCorrectedValueOfTheBoxLeft) {
   Open();
   Type(QualityBox(), "250");

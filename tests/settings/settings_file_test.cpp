@@ -309,6 +309,10 @@ TEST(JpegSettingsFileTest, LoadNeedsCompressAndTakesResetValuesForTheRest) {
       // No entry of the list: what is kept is all, as before the choice existed.
       {"a metadata choice outside the list", "[JPEG]\nCompress=90\nMetadata=3\n",
        JpegParameters{90, 0, true, 0, kNoListEntry}},
+      {"an output format", "[JPEG]\nCompress=90\nFormat=2\n", JpegParameters{90, 0, true, 0, MetadataAll, FormatAvif}},
+      // No entry of the list: written as JPEG, as before the choice existed.
+      {"an output format outside the list", "[JPEG]\nCompress=90\nFormat=4\n",
+       JpegParameters{90, 0, true, 0, MetadataAll, kNoListEntry}},
   };
   for (const JpegCase& c : cases) {
     TempDir dir;
@@ -326,10 +330,10 @@ TEST(JpegSettingsFileTest, JpegAndSettingsSectionsKeepEachOther) {
   ASSERT_TRUE(SaveSettings(path, settings));
   const std::string settingsOnly = ReadText(path);
 
-  const JpegParameters parameters{60, 20, false, 150000, MetadataNoLocation};
+  const JpegParameters parameters{60, 20, false, 150000, MetadataNoLocation, FormatWebp};
   ASSERT_TRUE(SaveJpegSettings(path, parameters));
-  EXPECT_EQ(ReadText(path),
-            settingsOnly + "\n[JPEG]\nCompress=60\nEnableProgress=0\nSmooth=20\nMaxBytes=150000\nMetadata=1\n");
+  EXPECT_EQ(ReadText(path), settingsOnly +
+                                "\n[JPEG]\nCompress=60\nEnableProgress=0\nSmooth=20\nMaxBytes=150000\nMetadata=1\nFormat=1\n");
 
   ASSERT_TRUE(SaveSettings(path, ConversionSettings{}));
   EXPECT_EQ(LoadJpegSettings(path), parameters);

@@ -8,6 +8,7 @@
 #include "engine/preview/jpeg_size_forecaster.h"
 #include "engine/preview/output_forecast.h"
 #include "engine/run/conversion_run.h"
+#include "settings/output_format.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -69,6 +70,7 @@ struct Case {
   const char* name;
   std::function<void(ConversionSettings&)> set;
   JpegParameters jpeg;
+  bool everyFormat = false;  // tried in every output format, not in JPEG alone
 };
 
 ResizeGroup Sides(bool width, int w, bool height, int h) {
@@ -89,9 +91,10 @@ ResizeGroup Crop(int w, int h, int anchor) {
   return resize;
 }
 
-// What the forecast tells of a file (its name, its size in pixels, the bytes of its JPEG) is what a
-// Convert Selection of that file then writes: for pictures decoded whole (PNG) and reduced (JPEG),
-// and for a photo stored sideways, which is turned upright as it is loaded.
+// What the forecast tells of a file (its name, its size in pixels, the bytes of its output file) is
+// what a Convert Selection of that file then writes: for pictures decoded whole (PNG) and reduced
+// (JPEG), and for a photo stored sideways, which is turned upright as it is loaded; in each output
+// format.
 TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
   TempDir dir;
   const fs::path in = dir / "in", out = dir / "out";
@@ -103,12 +106,12 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
   WriteImage(test::StoredWithOrientation(MakeGradientImage(601, 1005), 6), inputs[2]);
 
   const Case cases[] = {
-      {"no resize", [](ConversionSettings&) {}, {}},
+      {"no resize", [](ConversionSettings&) {}, {}, true},
       {"height only", [](ConversionSettings& s) { s.Resize = Sides(false, 0, true, 150); }, {}},
       {"width only", [](ConversionSettings& s) { s.Resize = Sides(true, 250, false, 0); }, {}},
       {"fit, never enlarged", [](ConversionSettings& s) { s.Resize = Sides(true, 800, true, 100); }, {}},
       {"crop to fit at the centre", [](ConversionSettings& s) { s.Resize = Crop(120, 120, AnchorCenter); },
-       {40, 20, false}},
+       {40, 20, false}, true},
       {"crop wider than the picture", [](ConversionSettings& s) { s.Resize = Crop(2000, 50, AnchorRightBottom); },
        {}},
       {"stretch",
@@ -143,22 +146,26 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
        [](ConversionSettings& s) { s.FileNames = {"new_", NameIndexFile, "-web", s.FileNames.Folder, false}; }, {}},
       {"index padded to three digits, folders kept",
        [](ConversionSettings& s) { s.FileNames = {"", NameIndexFile, "", s.FileNames.Folder, false, true, 3}; }, {}},
-      {"a size limit that lowers the quality", [](ConversionSettings&) {}, {75, 0, true, 6000}},
+      {"a size limit that lowers the quality", [](ConversionSettings&) {}, {75, 0, true, 6000}, true},
       {"no output folder: the browsed one",
        [](ConversionSettings& s) { s.FileNames = {"", NameFileIndex, "_copy", "", false}; }, {}},
   };
   for (const std::string& input : inputs) {
     const std::optional<LoadedImage> loaded = LoadImageFile(input);
     ASSERT_TRUE(loaded);
-    for (const Case& c : cases) {
-      SCOPED_TRACE(fs::path(input).filename().string() + ", " + c.name);
+    for (const Case& c : cases)
+    for (const OutputFormatTraits& format : kOutputFormats) {
+      if (format.index != FormatJpeg && !c.everyFormat) continue;
+      SCOPED_TRACE(fs::path(input).filename().string() + ", " + c.name + ", " + std::string(format.name));
       fs::remove_all(out);
       ConversionSettings settings;
       settings.FileNames.Folder = out.string();
       c.set(settings);
-      const OutputForecast forecast = ForecastOutput(input, loaded->fullSize, settings, in.string());
-      const std::optional<JpegSizeForecast> bytes = ForecastBytes(input, settings, c.jpeg);
-      const FixedSettings fixed({settings, c.jpeg});
+      JpegParameters jpeg = c.jpeg;
+      jpeg.OutputFormat = format.index;
+      const OutputForecast forecast = ForecastOutput(input, loaded->fullSize, settings, in.string(), jpeg.OutputFormat);
+      const std::optional<JpegSizeForecast> bytes = ForecastBytes(input, settings, jpeg);
+      const FixedSettings fixed({settings, jpeg});
 
       OverwriteAnswers answers;
       Recorder recorder;
@@ -173,8 +180,9 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
       ASSERT_TRUE(bytes);
       EXPECT_EQ(bytes->status, ConvertedJpeg::Status::Ready) << bytes->reason;
       EXPECT_EQ(bytes->bytes, fs::file_size(written));
-      if (c.jpeg.MaxBytes > 0)
-        EXPECT_TRUE(bytes->bytes <= std::uint64_t(c.jpeg.MaxBytes) || !bytes->overSizeLimit.empty()) << bytes->bytes;
+      EXPECT_TRUE(written.ends_with(format.extension)) << written;
+      if (jpeg.MaxBytes > 0)
+        EXPECT_TRUE(bytes->bytes <= std::uint64_t(jpeg.MaxBytes) || !bytes->overSizeLimit.empty()) << bytes->bytes;
       fs::remove(written);  // the browsed folder's case writes beside the inputs
     }
   }
@@ -186,7 +194,7 @@ TEST(OutputForecast, NamingThatARunRefusesIsRefusedAlike) {
   WriteImage(MakeGradientImage(20, 10), input);
   ConversionSettings settings;
   settings.FileNames.Suffix = "/../elsewhere";
-  const OutputForecast forecast = ForecastOutput(input, {20, 10}, settings, dir.path().string());
+  const OutputForecast forecast = ForecastOutput(input, {20, 10}, settings, dir.path().string(), FormatJpeg);
   const FixedSettings fixed({settings, {}});
 
   OverwriteAnswers answers;

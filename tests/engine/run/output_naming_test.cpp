@@ -4,6 +4,7 @@
 #include "engine/run/output_naming.h"
 #include "engine/run/path_display.h"
 #include "platform/text.h"
+#include "settings/jpeg_parameters.h"
 
 namespace kolvane {
 namespace {
@@ -81,8 +82,18 @@ TEST(OutputNaming, KeepFoldersMirrorsTheFoldersBelowTheListedOne) {
 }
 
 TEST(OutputNaming, PathsUseTheFolderAsGivenAndALowerCaseExtension) {
-  EXPECT_EQ(BuildOutputPath("/out", "new_Beach"), "/out/new_Beach.jpg");
-  EXPECT_EQ(BuildOutputPath("/out/", "photo"), "/out//photo.jpg");
+  EXPECT_EQ(BuildOutputPath("/out", "new_Beach", FormatJpeg), "/out/new_Beach.jpg");
+  EXPECT_EQ(BuildOutputPath("/out/", "photo", FormatJpeg), "/out//photo.jpg");
+}
+
+// The extension follows the output format; a stored number outside the list writes JPEG.
+TEST(OutputNaming, TheExtensionIsTheOutputFormats) {
+  const struct {
+    int format;
+    const char* path;
+  } cases[] = {{FormatJpeg, "/out/p.jpg"}, {FormatWebp, "/out/p.webp"}, {FormatAvif, "/out/p.avif"},
+               {FormatPng, "/out/p.png"},  {kNoListEntry, "/out/p.jpg"}, {7, "/out/p.jpg"}};
+  for (const auto& c : cases) EXPECT_EQ(BuildOutputPath("/out", "p", c.format), c.path) << c.format;
 }
 
 TEST(OutputNaming, RefusesASlashInPrefixOrSuffix) {
