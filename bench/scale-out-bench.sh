@@ -85,6 +85,9 @@ for set in $sets; do
     printf "%-22s %8.2f %8.2f %12.2f %13.2f\n", "one process", sw, n / sw, sc, sl
     printf "%-22s %8.2f %8.2f %12.2f %13.2f\n", k " shares (parallel.sh)", pw, n / pw, pc, pl
     printf "shares/one process: %.3fx the throughput (goal >= 0.9)\n", sw / pw
+    # On a machine others use too, the CPU time is the steadier figure: the wall time follows the
+    # share of the processors the scheduler gives each side.
+    printf "shares/one process: %.3fx the CPU time\n", pc / sc
     printf "shares outputs: %s\n", same == "yes" ? "the same names and bytes as one run" : "DIFFER from one run"
   }'
   [ "$same" = yes ] || failures=$((failures + 1))
