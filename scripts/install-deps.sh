@@ -13,6 +13,8 @@ packages=(
   # libmagickcore-6.q16-6) and the decoders behind them: libheif1 brings libde265 (HEIC) and
   # dav1d and aom (AVIF). Named here so that a thinner install of the library still reads them.
   libwebp7 libwebpdemux2 libheif1 libde265-0 libdav1d6 libaom3 libopenjp2-7
+  # LibRaw, the thread-safe library (libraw_r): camera RAW files in engine/decode/raw_reader.
+  libraw-dev
   # GNU parallel: the scale-out recipe of contrib/scale-out, which a test runs with local hosts.
   parallel
 )
