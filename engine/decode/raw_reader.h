@@ -3,6 +3,7 @@
 // data developed with the camera's white balance into 8-bit sRGB. Most of these formats are TIFF
 // inside, where the image library would find only a small preview: they are known by extension.
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,11 @@ bool IsCameraRawName(std::string_view path);
 // The developed picture's size as the file declares it, upright by the camera's orientation when
 // `orientation` says so; nullopt when LibRaw does not take the file (DevelopCameraRaw says why).
 std::optional<Size> CameraRawSize(std::string_view bytes, LoadOrientation orientation);
+
+// What developing a RAW holds for each pixel of its full size besides the image library's
+// picture: the sensor data (a 16-bit sample), LibRaw's picture (four 16-bit channels) and its
+// 8-bit output.
+inline constexpr std::size_t kRawDevelopBytesPerPixel = 2 + 4 * 2 + 3;
 
 // Develops the RAW `bytes`: the camera's white balance, sRGB, 8 bits a channel, turned upright by
 // the camera's orientation (LibRaw's flip) unless `orientation` keeps it as stored. When `target`
