@@ -10,6 +10,8 @@
 #   KOLVANE_SETS="corpus corpus-mix"  the sets to measure (default: all four)
 #   KOLVANE_MAX_SIZE=SIZE  also run kolvane-convert with --max-size SIZE (say 40k, below most
 #                          outputs) and print its CPU time against the run without (goal <= 1.3)
+#   KOLVANE_BENCH_SCALE_OUT=1  also run bench/scale-out-bench.sh with the same binary: shares
+#                          through contrib/scale-out against one process
 set -euo pipefail
 cd "$(dirname "$0")/.."
 readonly root=$PWD
@@ -141,4 +143,7 @@ for set in $sets; do
   [ "$size_errors" -eq 0 ] && [ "$same_bytes" = yes ] || failures=$((failures + 1))
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ "${KOLVANE_BENCH_SCALE_OUT:-0}" = 1 ]; then
+  KOLVANE_CONVERT=$KOLVANE_CONVERT bench/scale-out-bench.sh || failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ]

@@ -7,9 +7,18 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <Magick++.h>
+#include <magick/resource_.h>
+
+#include "engine/decode/image_library.h"
+
 namespace kolvane::fuzz {
 
 namespace {
+// Small pictures keep an input fast.
+constexpr MagickCore::MagickSizeType kFuzzMaxSide = 4096;
+constexpr MagickCore::MagickSizeType kFuzzMaxArea = 4096 * 4096;
+
 std::filesystem::path& Folder() {
   static std::filesystem::path folder;
   return folder;
@@ -38,6 +47,18 @@ std::filesystem::path WriteScratchFile(std::string_view name, const std::uint8_t
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path.string());
   return path;
+}
+
+void LimitImageLibrary() {
+  static const bool done = [] {
+    InitializeImageLibrary();
+    SetImageLibraryThreads(1);
+    MagickCore::SetMagickResourceLimit(MagickCore::WidthResource, kFuzzMaxSide);
+    MagickCore::SetMagickResourceLimit(MagickCore::HeightResource, kFuzzMaxSide);
+    MagickCore::SetMagickResourceLimit(MagickCore::AreaResource, kFuzzMaxArea);
+    return true;
+  }();
+  (void)done;
 }
 
 }  // namespace kolvane::fuzz

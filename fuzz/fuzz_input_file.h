@@ -12,6 +12,11 @@ namespace kolvane::fuzz {
 // The scratch folder, created on first use (mode 0700).
 const std::filesystem::path& ScratchFolder();
 
+// Starts the image library once, on one thread, with limits that keep every input small: the
+// loader's own limits are far above what fuzzing can afford. Every reader under test meets them
+// (the RAW reader checks a file's declared size against them too).
+void LimitImageLibrary();
+
 // Writes `bytes` to `name` in the scratch folder and returns its path.
 std::filesystem::path WriteScratchFile(std::string_view name, const std::uint8_t* data, std::size_t size);
 

@@ -21,6 +21,10 @@ packages=(
   libwebp-dev
   # The AVIF writer (engine/pipeline/avif_writer.cpp): libheif's encoder API over aom.
   libheif-dev
+  # LibRaw, the thread-safe library (libraw_r): camera RAW files in engine/decode/raw_reader.
+  libraw-dev
+  # GNU parallel: the scale-out recipe of contrib/scale-out, which a test runs with local hosts.
+  parallel
 )
 # Benchmark tools are only needed by bench/.
 if [ "${KOLVANE_BENCH_DEPS:-0}" = 1 ]; then

@@ -52,3 +52,7 @@ for format in webp heic avif jp2 j2k; do
   convert "${picture[@]}" -strip "$format:$images/tiny.$format"
 done
 convert -delay 10 -size 3x3 xc:red -size 3x3 xc:blue -loop 0 -strip "webp:$images/two-frames.webp"
+
+# The camera RAW reader's seeds: hand-made DNGs (fuzz/tiny_dng.h), whole, turned and cut short.
+cmake --build build --target kolvane-make-raw-seeds >/dev/null
+build/fuzz/kolvane-make-raw-seeds fuzz/corpus/raw_load

@@ -13,6 +13,7 @@
 #include "engine/decode/image_library.h"
 #include "engine/decode/jpeg_reduced_reader.h"
 #include "engine/decode/png_reduced_reader.h"
+#include "engine/decode/raw_reader.h"
 #include "engine/decode/supported_images.h"
 #include "engine/decode/upright_turn.h"
 #include "platform/mapped_file.h"
@@ -346,7 +347,9 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
     damage = kCutShort;
   }
   try {
-    const std::optional<Size> declared = DeclaredSize(bytes, hintName);
+    const bool cameraRaw = IsCameraRawName(path.string());
+    const std::optional<Size> declared =
+        cameraRaw ? CameraRawSize(bytes, orientation) : DeclaredSize(bytes, hintName);
     if (declared && !DeclaredSizeReadable(*declared, target && IsJpeg(bytes))) {
       Fail(failure, TooLargeReason(*declared));
       return std::nullopt;
@@ -357,7 +360,8 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
       return std::nullopt;
     }
     std::optional<LoadedImage> loaded;
-    if (target && IsJpeg(bytes)) loaded = LoadJpeg(bytes, hintName, target, keepGoing, orientation);
+    if (cameraRaw && !(loaded = DevelopCameraRaw(bytes, target, keepGoing, orientation))) throw LoadAbandoned();
+    if (!loaded && target && IsJpeg(bytes)) loaded = LoadJpeg(bytes, hintName, target, keepGoing, orientation);
     if (target && !loaded && !cut) loaded = LoadPngReduced(bytes, hintName, target, keepGoing, orientation);
     if (!loaded) loaded = LoadWithLibrary(bytes, hintName, keepGoing);
     if (file->Changed()) damage = kCutWhileRead;
@@ -367,7 +371,8 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
     }
     if (!damage.empty()) loaded->damage = damage;
     if (loaded->fullSize.width == 0) loaded->fullSize = SizeOf(loaded->image);
-    if (orientation == LoadOrientation::Upright) TurnLoadedUpright(*loaded);
+    // A developed RAW is upright already.
+    if (orientation == LoadOrientation::Upright && !loaded->turned) TurnLoadedUpright(*loaded);
     return loaded;
   } catch (const LoadAbandoned& abandoned) {
     if (failure) failure->abandoned = true;

@@ -6,10 +6,12 @@
 
 namespace kolvane {
 
-// Every extension in lower case with its dot, each followed by ";".
+// Every extension in lower case with its dot, each followed by ";". The last line is camera RAW
+// (engine/decode/raw_reader.h).
 inline constexpr std::string_view SupportedExtensions =
     ".gif;.bmp;.fpx;.jpg;.jpeg;.pcd;.pcl;.pcx;.psd;.pict;.png;.tif;.tiff;.tga;.sgi;"
-    ".webp;.heic;.heif;.avif;.jp2;.j2k;";
+    ".webp;.heic;.heif;.avif;.jp2;.j2k;"
+    ".cr2;.cr3;.nef;.arw;.dng;.orf;.rw2;.raf;.pef;";
 
 // True when the file name's extension, lower-cased, is one of SupportedExtensions, matched as
 // the first occurrence in the list followed by ";" (so ".jpe" and ".pic" are not supported).

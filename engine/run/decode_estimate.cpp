@@ -10,8 +10,10 @@
 #include "engine/decode/image_library.h"
 #include "engine/decode/jpeg_reduced_reader.h"
 #include "engine/decode/png_reduced_reader.h"
+#include "engine/decode/raw_reader.h"
 #include "engine/decode/upright_turn.h"
 #include "engine/pipeline/resize_plan.h"
+#include "platform/mapped_file.h"
 
 namespace kolvane {
 
@@ -81,12 +83,26 @@ DecodeBytes DecodedBytes(const Magick::Image& header, std::string_view bytes, co
   return {pixels * kPixelBytes};
 }
 
+// A camera RAW, whose headers only LibRaw reads (the image library takes most for TIFF and finds a
+// preview): its size from LibRaw's reading of the mapped file, which touches only the headers, and
+// what developing it at full size holds beside the library's picture.
+std::size_t CameraRawBytes(const std::string& path, std::size_t fileBytes, LoadOrientation orientation) {
+  std::string reason;
+  const std::unique_ptr<MappedFile> file = MappedFile::Open(path, kMaxInputFileBytes, reason);
+  const std::optional<Size> size = file ? CameraRawSize(file->Bytes(), orientation) : std::nullopt;
+  // A picture that declares more than can be read is refused before it is developed.
+  if (size && !WithinImageLibraryLimits(*size)) return fileBytes;
+  if (!size) return fileBytes * kUnknownBytesPerFileByte;
+  return std::size_t{size->width} * size->height * (kPixelBytes + kRawDevelopBytesPerPixel) + fileBytes;
+}
+
 }  // namespace
 
 std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& resize, LoadOrientation orientation) {
   std::error_code error;
   const auto fileBytes = static_cast<std::size_t>(std::filesystem::file_size(path, error));
   if (error) return 0;
+  if (IsCameraRawName(path)) return CameraRawBytes(path, fileBytes, orientation);
   try {
     std::string bytes = ReadHeader(path);
     // The header of a larger PNG ends inside its chunks, and a chunk that runs past the end would

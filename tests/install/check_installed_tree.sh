@@ -88,8 +88,14 @@ mapfile -t supported < <(sed -n '/SupportedExtensions =/,/";$/p' "$source/engine
 # picture has a name of its own, so that each read leaves an output of its own.
 declare -A outcome
 mkdir -p "$work/pictures" "$work/out"
+# The image tools here write no camera RAW: a RAW extension gets the RAW reader's DNG seed, which
+# LibRaw tells by its content whatever the name.
+raw_seed=$source/fuzz/corpus/raw_load/bayer-64x48.dng
 for ext in "${supported[@]}"; do
-  MAGICK_THREAD_LIMIT=1 convert -size 8x8 gradient:red-blue "$work/pictures/picture-$ext.$ext" 2>/dev/null &
+  case $ext in
+    cr2 | cr3 | nef | arw | dng | orf | rw2 | raf | pef) cp "$raw_seed" "$work/pictures/picture-$ext.$ext" ;;
+    *) MAGICK_THREAD_LIMIT=1 convert -size 8x8 gradient:red-blue "$work/pictures/picture-$ext.$ext" 2>/dev/null & ;;
+  esac
 done
 wait
 made=()

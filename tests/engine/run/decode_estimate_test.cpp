@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "engine/decode/raw_reader.h"
+#include "fuzz/tiny_dng.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -65,6 +67,14 @@ TEST(DecodeEstimate, CountsThePictureAtTheSizeItIsDecodedAt) {
   EXPECT_GE(EstimateConversionBytes((temp / "progressive.jpg").string(), fit), 1600 * 1200 * 3 * 2);
   EXPECT_GE(EstimateConversionBytes((temp / "garbage.png").string(), fit), 1000u * 2);
   EXPECT_EQ(EstimateConversionBytes((temp / "missing.png").string(), fit), 0u);
+}
+
+TEST(DecodeEstimate, CountsACameraRawAtItsDevelopedSizeWithWhatLibRawHolds) {
+  TempDir temp;
+  const std::string dng = tinydng::Write(64, 48, [](std::uint32_t, std::uint32_t) { return tinydng::Rgb{900, 900, 900}; });
+  test::WriteText(temp / "sensor.dng", dng);
+  EXPECT_GE(EstimateConversionBytes((temp / "sensor.dng").string(), ResizeGroup{}),
+            64 * 48 * (kPixelBytes + kRawDevelopBytesPerPixel) + dng.size());
 }
 
 }  // namespace
