@@ -13,6 +13,8 @@ packages=(
   # libmagickcore-6.q16-6) and the decoders behind them: libheif1 brings libde265 (HEIC) and
   # dav1d and aom (AVIF). Named here so that a thinner install of the library still reads them.
   libwebp7 libwebpdemux2 libheif1 libde265-0 libdav1d6 libaom3 libopenjp2-7
+  # HEIC and AVIF decoded by libheif directly (engine/decode/heif_reader).
+  libheif-dev
 )
 # Benchmark tools are only needed by bench/.
 if [ "${KOLVANE_BENCH_DEPS:-0}" = 1 ]; then
