@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_input_file.h"
 
+#include <Magick++.h>
+#include <magick/resource_.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -7,9 +9,15 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/decode/image_library.h"
+
 namespace kolvane::fuzz {
 
 namespace {
+// Small pictures keep an input fast.
+constexpr MagickCore::MagickSizeType kFuzzMaxSide = 4096;
+constexpr MagickCore::MagickSizeType kFuzzMaxArea = 4096 * 4096;
+
 std::filesystem::path& Folder() {
   static std::filesystem::path folder;
   return folder;
@@ -20,6 +28,18 @@ void RemoveFolder() {
   std::filesystem::remove_all(Folder(), ignored);
 }
 }  // namespace
+
+void InitializeImageLibraryForFuzzing() {
+  static const bool done = [] {
+    InitializeImageLibrary();
+    SetImageLibraryThreads(1);
+    MagickCore::SetMagickResourceLimit(MagickCore::WidthResource, kFuzzMaxSide);
+    MagickCore::SetMagickResourceLimit(MagickCore::HeightResource, kFuzzMaxSide);
+    MagickCore::SetMagickResourceLimit(MagickCore::AreaResource, kFuzzMaxArea);
+    return true;
+  }();
+  (void)done;
+}
 
 const std::filesystem::path& ScratchFolder() {
   if (Folder().empty()) {

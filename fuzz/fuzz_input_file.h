@@ -12,6 +12,10 @@ namespace kolvane::fuzz {
 // The scratch folder, created on first use (mode 0700).
 const std::filesystem::path& ScratchFolder();
 
+// The image library started once, on one thread, with pictures held to sizes fuzzing can afford
+// (the loader's own limits are far above them); libheif is held to the same.
+void InitializeImageLibraryForFuzzing();
+
 // Writes `bytes` to `name` in the scratch folder and returns its path.
 std::filesystem::path WriteScratchFile(std::string_view name, const std::uint8_t* data, std::size_t size);
 

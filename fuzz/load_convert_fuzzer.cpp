@@ -5,14 +5,12 @@
 // a crash, a sanitizer report or a hang is a fault.
 
 #include <Magick++.h>
-#include <magick/resource_.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
 
-#include "engine/decode/image_library.h"
 #include "engine/decode/image_loader.h"
 #include "engine/pipeline/jpeg_writer.h"
 #include "engine/pipeline/transform_pipeline.h"
@@ -21,10 +19,6 @@
 namespace {
 
 using namespace kolvane;
-
-// Small pictures keep an input fast; the loader's own limits are far above what fuzzing can afford.
-constexpr MagickCore::MagickSizeType kFuzzMaxSide = 4096;
-constexpr MagickCore::MagickSizeType kFuzzMaxArea = 4096 * 4096;
 
 struct Combination {
   ConversionSettings settings;
@@ -72,18 +66,6 @@ std::array<Combination, 3> Combinations() {
   return all;
 }
 
-void Initialize() {
-  static const bool done = [] {
-    InitializeImageLibrary();
-    SetImageLibraryThreads(1);
-    MagickCore::SetMagickResourceLimit(MagickCore::WidthResource, kFuzzMaxSide);
-    MagickCore::SetMagickResourceLimit(MagickCore::HeightResource, kFuzzMaxSide);
-    MagickCore::SetMagickResourceLimit(MagickCore::AreaResource, kFuzzMaxArea);
-    return true;
-  }();
-  (void)done;
-}
-
 // A picture decoded straight to a third of its width and half its height (a PNG row by row, a
 // JPEG at a smaller scale), then encoded.
 void LoadAndEncodeReduced(const std::filesystem::path& path) {
@@ -101,7 +83,7 @@ void LoadAndEncodeReduced(const std::filesystem::path& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Initialize();
+  fuzz::InitializeImageLibraryForFuzzing();
   static const std::array<Combination, 3> combinations = Combinations();
   // No extension: the loader must tell the format from the content alone.
   const auto path = fuzz::WriteScratchFile("input", data, size);

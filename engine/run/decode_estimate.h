@@ -15,7 +15,9 @@ namespace kolvane {
 // reads itself (CMYK) at the reduced scale its decoder is asked for (at most twice the resize
 // target on each side). A picture turned upright counts twice: the turn makes a new one. A file
 // whose header cannot be read is estimated from its size, as is one that declares a picture larger
-// than can be read (it is refused before it is decoded); a missing file costs nothing.
+// than can be read (it is refused before it is decoded); a missing file costs nothing. A HEIF
+// picture (HEIC, AVIF) counts libheif's planes and the interleaved copy it makes of them, at the
+// picture's own depth, beside the library's picture (at the resize target when there is one).
 std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& resize,
                                     LoadOrientation orientation = LoadOrientation::Upright);
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/decode/heif_fixture.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -65,6 +66,22 @@ TEST(DecodeEstimate, CountsThePictureAtTheSizeItIsDecodedAt) {
   EXPECT_GE(EstimateConversionBytes((temp / "progressive.jpg").string(), fit), 1600 * 1200 * 3 * 2);
   EXPECT_GE(EstimateConversionBytes((temp / "garbage.png").string(), fit), 1000u * 2);
   EXPECT_EQ(EstimateConversionBytes((temp / "missing.png").string(), fit), 0u);
+}
+
+// A HEIC or AVIF file is decoded whole by libheif, but at 8 bits a sample, and reduced as it is
+// taken into the library's picture: it costs libheif's planes and their interleaved copy, not the
+// library's full-size picture at 16 bits a sample.
+TEST(DecodeEstimate, CountsWhatLibheifHoldsBesideTheReducedPicture) {
+  TempDir temp;
+  test::WriteHeif({.name = "photo", .size = {800, 600}}, temp / "photo.heic");
+  const std::size_t fileBytes = fs::file_size(temp / "photo.heic");
+  const std::size_t interleaved = 800 * 600 * 3;
+  const std::size_t reduced = EstimateConversionBytes((temp / "photo.heic").string(), FitInto(200, 150));
+  EXPECT_GE(reduced, 200 * 150 * kPixelBytes + interleaved + 800 * 600 * 3 / 2 + fileBytes);
+  EXPECT_LT(reduced, 800 * 600 * kPixelBytes);
+  // Kept at full size, the library's picture is whole too.
+  EXPECT_GE(EstimateConversionBytes((temp / "photo.heic").string(), ResizeGroup{}),
+            800 * 600 * kPixelBytes + interleaved + fileBytes);
 }
 
 }  // namespace
