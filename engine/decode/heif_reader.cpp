@@ -4,7 +4,9 @@
 #include <magick/resource_.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -61,6 +63,9 @@ int LimitAsInt(MagickCore::MagickSizeType limit) {
 // The file's boxes, read in place: the context refers to `bytes` and must not outlive them. Its
 // pictures are held to the image library's limits, and decoded on as many threads as it uses.
 Context OpenContext(std::string_view bytes) {
+  // Its decoders are registered once, before any thread uses them, and stay for the process.
+  static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
+  (void)initialised;
   Context context(heif_context_alloc());
   if (!context) throw std::bad_alloc();
   using MagickCore::GetMagickResourceLimit;
@@ -174,6 +179,11 @@ std::string WarningsOf(heif_image* image) {
 
 // The decoded picture's rows as the library's samples: colour, then its opacity (0 opaque) when it
 // has alpha.
+// As the library scales a sample of any depth to its own: to the nearest of its levels.
+Quantum16 ScaledToQuantum(unsigned sample, unsigned maxSample) {
+  return static_cast<Quantum16>((std::uint64_t{std::min(sample, maxSample)} * kOpaque + maxSample / 2) / maxSample);
+}
+
 class InterleavedRows {
  public:
   InterleavedRows(heif_image* image, bool alpha, bool deep) : alpha_(alpha), deep_(deep) {
@@ -194,7 +204,9 @@ class InterleavedRows {
     Quantum16* out = quanta_.data();
     const std::size_t samples = quanta_.size();
     if (deep_) {
-      for (std::size_t i = 0; i < samples; ++i, in += 2) out[i] = Scaled(static_cast<unsigned>(in[0] | in[1] << 8));
+      for (std::size_t i = 0; i < samples; ++i, in += 2) {
+        out[i] = ScaledToQuantum(static_cast<unsigned>(in[0] | in[1] << 8), maxSample_);
+      }
     } else {
       for (std::size_t i = 0; i < samples; ++i) out[i] = static_cast<Quantum16>(in[i] * kQuantumPerByte);
     }
@@ -205,11 +217,6 @@ class InterleavedRows {
   }
 
  private:
-  // As the library scales a sample of any depth to its own: to the nearest of its levels.
-  Quantum16 Scaled(unsigned sample) const {
-    return static_cast<Quantum16>((std::uint64_t{std::min(sample, maxSample_)} * kOpaque + maxSample_ / 2) / maxSample_);
-  }
-
   bool alpha_;
   bool deep_;
   const std::uint8_t* rows_ = nullptr;
@@ -219,8 +226,84 @@ class InterleavedRows {
   std::vector<Quantum16> quanta_;
 };
 
+// The picture as libheif gives it when left to choose: red, green and blue in planes of their own
+// (and alpha), the cheapest form it converts to, turned into the library's samples a row at a time
+// so that no interleaved copy of the whole picture is made.
+class PlanarRows {
+ public:
+  PlanarRows(heif_image* image, bool alpha) : alpha_(alpha) {
+    if (heif_image_get_colorspace(image) != heif_colorspace_RGB || heif_image_get_chroma_format(image) != heif_chroma_444) {
+      return;
+    }
+    const heif_channel channels[] = {heif_channel_R, heif_channel_G, heif_channel_B, heif_channel_Alpha};
+    size_ = {static_cast<std::uint32_t>(std::max(heif_image_get_width(image, heif_channel_R), 0)),
+             static_cast<std::uint32_t>(std::max(heif_image_get_height(image, heif_channel_R), 0))};
+    readable_ = size_.width > 0 && size_.height > 0;
+    for (unsigned lane = 0; lane < Lanes() && readable_; ++lane) {
+      readable_ = Open(image, channels[lane], planes_[lane]);
+    }
+    if (readable_) quanta_.resize(std::size_t{size_.width} * Lanes());
+  }
+
+  bool Readable() const { return readable_; }
+  Size SizeOf() const { return size_; }
+  unsigned Lanes() const { return alpha_ ? 4 : 3; }
+
+  std::span<const Quantum16> Row(std::uint32_t y) {
+    const unsigned lanes = Lanes();
+    for (unsigned lane = 0; lane < lanes; ++lane) {
+      const PlaneView& plane = planes_[lane];
+      const std::uint8_t* in = plane.rows + std::size_t(plane.stride) * y;
+      Quantum16* out = quanta_.data() + lane;
+      if (plane.maxSample == 255) {
+        for (std::uint32_t x = 0; x < size_.width; ++x, out += lanes) *out = static_cast<Quantum16>(in[x] * kQuantumPerByte);
+      } else {
+        for (std::uint32_t x = 0; x < size_.width; ++x, out += lanes) {
+          std::uint16_t sample = 0;
+          std::memcpy(&sample, in + 2 * std::size_t{x}, sizeof sample);
+          *out = ScaledToQuantum(sample, plane.maxSample);
+        }
+      }
+    }
+    if (alpha_) {
+      for (std::size_t i = 3; i < quanta_.size(); i += 4) quanta_[i] = static_cast<Quantum16>(kOpaque - quanta_[i]);
+    }
+    return quanta_;
+  }
+
+ private:
+  struct PlaneView {
+    const std::uint8_t* rows = nullptr;
+    int stride = 0;
+    unsigned maxSample = 255;
+  };
+
+  // A plane of the picture's size, 8 bits a sample in a byte or up to 16 in two.
+  bool Open(heif_image* image, heif_channel channel, PlaneView& plane) const {
+    // libheif asserts on the depth of a plane the picture does not have.
+    if (!heif_image_has_channel(image, channel)) return false;
+    if (heif_image_get_width(image, channel) != static_cast<int>(size_.width) ||
+        heif_image_get_height(image, channel) != static_cast<int>(size_.height)) {
+      return false;
+    }
+    const int bits = heif_image_get_bits_per_pixel_range(image, channel);
+    const int storage = heif_image_get_bits_per_pixel(image, channel);
+    if (bits < 8 || bits > 16 || storage != (bits > 8 ? 16 : 8)) return false;
+    plane.rows = heif_image_get_plane_readonly(image, channel, &plane.stride);
+    plane.maxSample = (1u << bits) - 1;
+    return plane.rows != nullptr && plane.stride > 0;
+  }
+
+  bool alpha_;
+  bool readable_ = false;
+  Size size_;
+  std::array<PlaneView, 4> planes_{};
+  std::vector<Quantum16> quanta_;
+};
+
 // Full size: the rows go into the picture as they are.
-bool StoreWhole(InterleavedRows& rows, ReducedPicture& picture, const KeepGoing& keepGoing, bool& abandoned) {
+template <class Rows>
+bool StoreWhole(Rows& rows, ReducedPicture& picture, const KeepGoing& keepGoing, bool& abandoned) {
   MagickCore::Image& canvas = picture.Canvas();
   const std::unique_ptr<MagickCore::ExceptionInfo, decltype(&MagickCore::DestroyExceptionInfo)> exception(
       MagickCore::AcquireExceptionInfo(), &MagickCore::DestroyExceptionInfo);
@@ -245,7 +328,8 @@ bool StoreWhole(InterleavedRows& rows, ReducedPicture& picture, const KeepGoing&
   return true;
 }
 
-bool StoreReduced(InterleavedRows& rows, ReducedPicture& picture, const KeepGoing& keepGoing, bool& abandoned) {
+template <class Rows>
+bool StoreReduced(Rows& rows, ReducedPicture& picture, const KeepGoing& keepGoing, bool& abandoned) {
   picture.Begin(rows.SizeOf(), 3);
   for (std::uint32_t y = 0; y < rows.SizeOf().height; ++y) {
     if (y % kRowsBetweenChecks == 0 && keepGoing && !keepGoing()) {
@@ -257,9 +341,37 @@ bool StoreReduced(InterleavedRows& rows, ReducedPicture& picture, const KeepGoin
   return picture.Finished();
 }
 
+Picture DecodeNative(const heif_image_handle* handle) {
+  const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+  heif_image* image = nullptr;
+  Check(heif_decode_image(handle, &image, heif_colorspace_undefined, heif_chroma_undefined, options.get()));
+  return Picture(image);
+}
+
 bool IsAvif(std::string_view bytes) {
   return heif_main_brand(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(std::min<std::size_t>(
                                                                                    bytes.size(), INT_MAX))) == heif_avif;
+}
+
+// The decoded rows into the library's picture: whole, or reduced to what is wanted.
+template <class Rows>
+ReducedRead TakeRows(Rows& rows, heif_image* image, const heif_image_handle* primary, HeifLayout layout,
+                     const std::optional<Size>& wanted, std::string_view bytes, Magick::Image& into,
+                     HeifDecoded& decoded, const KeepGoing& keepGoing) {
+  decoded.damage = WarningsOf(image);
+  if (!decoded.fromThumbnail) decoded.fullSize = rows.SizeOf();
+  layout.alpha = rows.Lanes() == 4;
+  const bool reduce = wanted && Covers(rows.SizeOf(), *wanted) && wanted->width > 0 && wanted->height > 0 &&
+                      !(*wanted == rows.SizeOf());
+  ReducedPicture picture(Described(primary, layout, IsAvif(bytes)), reduce ? *wanted : rows.SizeOf());
+  if (!picture) throw std::runtime_error("the picture is too large for the image library");
+  bool abandoned = false;
+  const bool stored = reduce ? StoreReduced(rows, picture, keepGoing, abandoned)
+                             : StoreWhole(rows, picture, keepGoing, abandoned);
+  if (abandoned) return ReducedRead::Abandoned;
+  if (!stored) throw std::runtime_error("the image library could not store the picture");
+  picture.MoveInto(into);
+  return ReducedRead::Decoded;
 }
 
 }  // namespace
@@ -285,7 +397,7 @@ std::size_t HeifDecodeBytes(const HeifLayout& layout) {
   const std::size_t pixels = std::size_t{layout.size.width} * layout.size.height;
   const std::size_t sampleBytes = layout.bitsPerSample > 8 ? 2 : 1;
   const std::size_t samples = kColourPlanes + (layout.alpha ? 1 : 0);
-  // The planes and the interleaved copy made from them.
+  // The decoded planes and the RGB planes made from them.
   return 2 * pixels * samples * sampleBytes;
 }
 
@@ -303,26 +415,17 @@ ReducedRead DecodeHeif(std::string_view bytes, const HeifTarget& target, Embedde
 
   if (keepGoing && !keepGoing()) return ReducedRead::Abandoned;
   const bool alpha = heif_image_handle_has_alpha_channel(source) != 0;
+  // The planes libheif makes when left to choose, where they are RGB; otherwise its interleaved
+  // RGB, at the cost of a second decode.
+  Picture image = DecodeNative(source);
+  PlanarRows planar(image.get(), alpha);
+  if (planar.Readable()) return TakeRows(planar, image.get(), primary.get(), layout, wanted, bytes, into, decoded, keepGoing);
+  image.reset();
   const bool deep = heif_image_handle_get_luma_bits_per_pixel(source) > 8;
-  const Picture image = DecodeInterleaved(source, alpha, deep);
+  image = DecodeInterleaved(source, alpha, deep);
   InterleavedRows rows(image.get(), alpha, deep);
   if (!rows.Readable()) throw std::runtime_error("the HEIF file holds no picture");
-  decoded.damage = WarningsOf(image.get());
-  if (!decoded.fromThumbnail) decoded.fullSize = rows.SizeOf();
-
-  HeifLayout described = layout;
-  described.alpha = alpha;
-  const bool reduce = wanted && Covers(rows.SizeOf(), *wanted) && wanted->width > 0 && wanted->height > 0 &&
-                      !(*wanted == rows.SizeOf());
-  ReducedPicture picture(Described(primary.get(), described, IsAvif(bytes)), reduce ? *wanted : rows.SizeOf());
-  if (!picture) throw std::runtime_error("the picture is too large for the image library");
-  bool abandoned = false;
-  const bool stored = reduce ? StoreReduced(rows, picture, keepGoing, abandoned)
-                             : StoreWhole(rows, picture, keepGoing, abandoned);
-  if (abandoned) return ReducedRead::Abandoned;
-  if (!stored) throw std::runtime_error("the image library could not store the picture");
-  picture.MoveInto(into);
-  return ReducedRead::Decoded;
+  return TakeRows(rows, image.get(), primary.get(), layout, wanted, bytes, into, decoded, keepGoing);
 }
 
 }  // namespace kolvane

@@ -33,8 +33,8 @@ struct HeifLayout {
 // picture's description).
 std::optional<HeifLayout> ReadHeifLayout(std::string_view bytes);
 
-// The bytes libheif holds at once while it decodes a picture of `layout` to interleaved samples:
-// its planes as decoded (luma and chroma, alpha) beside the interleaved copy it converts them to.
+// The bytes libheif holds at once while it decodes a picture of `layout`: its planes as decoded
+// (luma and chroma, alpha) beside the red, green and blue planes it converts them to.
 std::size_t HeifDecodeBytes(const HeifLayout& layout);
 
 // Whether a preview or a thumbnail may be drawn from a smaller picture the file carries for that
