@@ -17,20 +17,6 @@ cd "$(dirname "$0")"
 readonly wanted=${KOLVANE_CORPUS_FILES:-100}
 readonly packages=(plasma-workspace-wallpapers mate-backgrounds)
 
-all_complete=1
-for stamp in "corpus/.complete-$wanted" corpus-photos/.complete corpus-artwork/.complete corpus-mix/.complete \
-             corpus-heic/.complete; do
-  [ -f "$stamp" ] || all_complete=0
-done
-if [ "$all_complete" = 1 ]; then
-  for set in corpus corpus-photos corpus-artwork corpus-mix corpus-heic; do
-    echo "$set: $(find "$set" -type f ! -name '.*' | wc -l) files in bench/$set (already built)"
-  done
-  exit 0
-fi
-command -v identify >/dev/null && command -v dpkg-deb >/dev/null || {
-  echo "make-corpus.sh needs identify (imagemagick) and dpkg-deb" >&2; exit 1; }
-
 # make_heic: the phone-size HEIC set, from the photographs (which are built first when missing).
 make_heic() {
   local photo n=0
@@ -46,11 +32,23 @@ make_heic() {
   touch corpus-heic/.complete
   echo "corpus-heic: $n files in bench/corpus-heic"
 }
-# Only the HEIC set missing: it needs no download.
-if [ -f corpus-photos/.complete ] && [ ! -f corpus-heic/.complete ]; then
-  make_heic
-  exec "$0"
+# The HEIC set needs no download once the photographs are there.
+if [ -f corpus-photos/.complete ] && [ ! -f corpus-heic/.complete ]; then make_heic; fi
+
+all_complete=1
+for stamp in "corpus/.complete-$wanted" corpus-photos/.complete corpus-artwork/.complete corpus-mix/.complete \
+             corpus-heic/.complete; do
+  [ -f "$stamp" ] || all_complete=0
+done
+if [ "$all_complete" = 1 ]; then
+  for set in corpus corpus-photos corpus-artwork corpus-mix corpus-heic; do
+    echo "$set: $(find "$set" -type f ! -name '.*' | wc -l) files in bench/$set (already built)"
+  done
+  exit 0
 fi
+command -v identify >/dev/null && command -v dpkg-deb >/dev/null || {
+  echo "make-corpus.sh needs identify (imagemagick) and dpkg-deb" >&2; exit 1; }
+
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
