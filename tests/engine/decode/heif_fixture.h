@@ -33,6 +33,7 @@ struct HeifFixture {
   // picture was drawn.
   std::optional<std::array<std::uint8_t, 3>> thumbnailColour;
   heif_compression_format format = heif_compression_HEVC;
+  bool grey = false;  // one luma plane, no colour
 };
 
 // Quadrants of different colours with ramps across them, so that turns, mirrors and scales show.
@@ -60,12 +61,22 @@ inline void WriteHeif(const HeifFixture& fixture, const std::filesystem::path& p
   ASSERT_EQ(heif_context_get_encoder_for_format(context, fixture.format, &encoder).code, heif_error_Ok);
   heif_encoder_set_lossy_quality(encoder, 90);
   heif_image* image = nullptr;
-  const heif_chroma chroma = fixture.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
-  heif_image_create(static_cast<int>(fixture.size.width), static_cast<int>(fixture.size.height), heif_colorspace_RGB,
-                    chroma, &image);
-  heif_image_add_plane(image, heif_channel_interleaved, static_cast<int>(fixture.size.width),
-                       static_cast<int>(fixture.size.height), 8);
-  Paint(image, fixture);
+  const int width = static_cast<int>(fixture.size.width);
+  const int height = static_cast<int>(fixture.size.height);
+  if (fixture.grey) {
+    heif_image_create(width, height, heif_colorspace_monochrome, heif_chroma_monochrome, &image);
+    heif_image_add_plane(image, heif_channel_Y, width, height, 8);
+    int stride = 0;
+    std::uint8_t* rows = heif_image_get_plane(image, heif_channel_Y, &stride);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) rows[std::size_t(stride) * y + x] = static_cast<std::uint8_t>(x < width / 2 ? 3 * y : 250 - y);
+    }
+  } else {
+    const heif_chroma chroma = fixture.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
+    heif_image_create(width, height, heif_colorspace_RGB, chroma, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, width, height, 8);
+    Paint(image, fixture);
+  }
   const std::string icc = IccProfile(false);
   if (fixture.icc) heif_image_set_raw_color_profile(image, "prof", icc.data(), icc.size());
   heif_encoding_options* options = heif_encoding_options_alloc();

@@ -91,6 +91,7 @@ const std::vector<HeifFixture> kFixtures = {
     {.name = "mirrored", .orientation = heif_orientation_flip_horizontally},
     {.name = "with-colour-profile", .icc = true},
     {.name = "avif", .format = heif_compression_AV1},
+    {.name = "grey", .grey = true},
 };
 
 // The library's reader drops a HEIF file's alpha and its colour profile; this one keeps them, as
