@@ -177,13 +177,13 @@ std::string WarningsOf(heif_image* image) {
          (warning.message && *warning.message ? warning.message : "the decoder warned");
 }
 
-// The decoded picture's rows as the library's samples: colour, then its opacity (0 opaque) when it
-// has alpha.
 // As the library scales a sample of any depth to its own: to the nearest of its levels.
 Quantum16 ScaledToQuantum(unsigned sample, unsigned maxSample) {
   return static_cast<Quantum16>((std::uint64_t{std::min(sample, maxSample)} * kOpaque + maxSample / 2) / maxSample);
 }
 
+// libheif's interleaved RGB (or RGBA), rows as the library's samples: colour, then its opacity
+// (0 opaque) when it has alpha.
 class InterleavedRows {
  public:
   InterleavedRows(heif_image* image, bool alpha, bool deep) : alpha_(alpha), deep_(deep) {
@@ -195,7 +195,10 @@ class InterleavedRows {
     quanta_.resize(std::size_t{size_.width} * Lanes());
   }
 
-  bool Readable() const { return rows_ != nullptr && stride_ > 0 && size_.width > 0 && size_.height > 0; }
+  bool Readable() const {
+    return rows_ != nullptr && size_.width > 0 && size_.height > 0 &&
+           std::size_t(std::max(stride_, 0)) >= quanta_.size() * (deep_ ? 2 : 1);
+  }
   Size SizeOf() const { return size_; }
   unsigned Lanes() const { return alpha_ ? 4 : 3; }
 
@@ -291,7 +294,7 @@ class PlanarRows {
     if (bits < 8 || bits > 16 || storage != (bits > 8 ? 16 : 8)) return false;
     plane.rows = heif_image_get_plane_readonly(image, channel, &plane.stride);
     plane.maxSample = (1u << bits) - 1;
-    return plane.rows != nullptr && plane.stride > 0;
+    return plane.rows != nullptr && std::size_t(std::max(plane.stride, 0)) >= std::size_t{size_.width} * (storage / 8);
   }
 
   bool alpha_;
