@@ -15,6 +15,8 @@ packages=(
   libwebp7 libwebpdemux2 libheif1 libde265-0 libdav1d6 libaom3 libopenjp2-7
   # HEIC and AVIF decoded by libheif directly (engine/decode/heif_reader).
   libheif-dev
+  # A PNG's picture data inflated at once (engine/decode/png_reduced_reader).
+  libdeflate-dev
 )
 # Benchmark tools are only needed by bench/.
 if [ "${KOLVANE_BENCH_DEPS:-0}" = 1 ]; then

@@ -1,5 +1,6 @@
 #include "engine/decode/png_reduced_reader.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -275,7 +276,99 @@ void NoteFileSize(MagickCore::Image& canvas, const PngHeader& header) {
   }
 }
 
+// The rows as the file stores them: a filter byte and the packed samples of each.
+std::size_t InflatedBytes(const PngHeader& header) {
+  const std::size_t rowBytes =
+      (std::size_t{header.size.width} * header.bitDepth * SamplesPerPixel(header.colourType) + 7) / 8;
+  return std::size_t{header.size.height} * (1 + rowBytes);
+}
+
+// A zlib stream of `data` in stored blocks: what libpng inflates with no more than a copy.
+std::string StoredZlib(std::string_view data) {
+  constexpr std::size_t kMaxStoredBlock = 65535;
+  constexpr std::size_t kBlockHeader = 5;
+  std::string out;
+  out.reserve(2 + data.size() + (data.size() / kMaxStoredBlock + 1) * kBlockHeader + 4);
+  out.append("\x78\x01", 2);
+  std::size_t at = 0;
+  do {
+    const std::size_t length = std::min(kMaxStoredBlock, data.size() - at);
+    const bool last = at + length == data.size();
+    out.push_back(last ? '\x01' : '\x00');
+    out.push_back(static_cast<char>(length & 0xFF));
+    out.push_back(static_cast<char>(length >> 8));
+    out.push_back(static_cast<char>(~length & 0xFF));
+    out.push_back(static_cast<char>((~length >> 8) & 0xFF));
+    out.append(data.substr(at, length));
+    at += length;
+  } while (at < data.size());
+  AppendBigEndian32(out, libdeflate_adler32(1, data.data(), data.size()));
+  return out;
+}
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
 }  // namespace
+
+std::optional<std::string> PngWithPictureDataStored(std::string_view bytes, const PngHeader& header) {
+  const std::size_t inflatedBytes = InflatedBytes(header);
+  if (header.interlaced || inflatedBytes == 0 || inflatedBytes > kWholeInflateMaxBytes) return std::nullopt;
+  // The picture data chunks, one after another, each whole with its CRC right.
+  std::size_t offset = kSignature.size();
+  std::size_t pictureAt = 0;
+  std::size_t pictureEnd = 0;
+  std::string joined;
+  std::string_view compressed;
+  for (std::size_t chunks = 0; chunks <= kMaxStandInChunks; ++chunks) {
+    const std::optional<Chunk> chunk = ChunkAt(bytes, offset);
+    if (!chunk) return std::nullopt;
+    if (chunk->type == "IDAT") {
+      const std::string_view typed = chunk->whole.substr(4, 4 + chunk->data.size());
+      if (libdeflate_crc32(0, typed.data(), typed.size()) != BigEndian32(chunk->whole.substr(8 + chunk->data.size())))
+        return std::nullopt;
+      if (pictureAt == 0) {
+        pictureAt = offset;
+        compressed = chunk->data;
+      } else {
+        if (joined.empty()) joined.assign(compressed);
+        joined.append(chunk->data);
+        compressed = joined;
+      }
+      pictureEnd = offset + chunk->whole.size();
+    } else if (pictureAt != 0) {
+      break;
+    }
+    if (chunk->type == "IEND") return std::nullopt;
+    offset += chunk->whole.size();
+  }
+  if (pictureAt == 0) return std::nullopt;
+  const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
+  if (!decompressor) return std::nullopt;
+  std::string inflated(inflatedBytes, '\0');
+  std::size_t read = 0;
+  std::size_t written = 0;
+  if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed.data(), compressed.size(), inflated.data(),
+                                    inflated.size(), &read, &written) != LIBDEFLATE_SUCCESS ||
+      read != compressed.size() || written != inflated.size()) {
+    return std::nullopt;
+  }
+  joined = {};
+  std::string out(bytes.substr(0, pictureAt));
+  std::string stored = StoredZlib(inflated);
+  inflated = {};
+  out.reserve(out.size() + stored.size() + kChunkFrameBytes + bytes.size() - pictureEnd);
+  AppendChunk(out, "IDAT", stored);
+  out.append(bytes.substr(pictureEnd));
+  return out;
+}
+
+std::size_t WholeInflateBytes(const PngHeader& header) {
+  const std::size_t inflated = InflatedBytes(header);
+  if (header.interlaced || inflated > kWholeInflateMaxBytes) return 0;
+  return 2 * inflated;
+}
 
 std::optional<PngHeader> ReadPngHeader(std::string_view bytes) {
   if (!bytes.starts_with(kSignature)) return std::nullopt;
@@ -352,18 +445,23 @@ std::optional<std::string> PngWithoutPicture(std::string_view bytes) {
 }
 
 ReducedRead DecodePngReduced(std::string_view bytes, const PngHeader& header, const Magick::Image& described,
-                             Size size, Magick::Image& into, const KeepGoing& keepGoing) {
+                             Size size, Magick::Image& into, const KeepGoing& keepGoing, PngInflater inflater) {
   if (!CanDecodePngReduced(header, size)) return ReducedRead::LeftToLibrary;
   ReducedPicture picture(described, size);
   if (!picture) return ReducedRead::LeftToLibrary;
   NoteFileSize(picture.Canvas(), header);
 
-  ReadState state{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, false};
+  const std::optional<std::string> stored =
+      inflater == PngInflater::Whole ? PngWithPictureDataStored(bytes, header) : std::nullopt;
+  const std::string_view source = stored ? std::string_view(*stored) : bytes;
+  ReadState state{reinterpret_cast<const unsigned char*>(source.data()), source.size(), 0, false};
   PngReadDeleter png{png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, JumpOnError, NoteWarning), nullptr};
   if (png.png == nullptr) return ReducedRead::LeftToLibrary;
   png.info = png_create_info_struct(png.png);
   if (png.info == nullptr) return ReducedRead::LeftToLibrary;
   png_set_read_fn(png.png, &state, ReadBytes);
+  // libdeflate checked the stream's checksum already.
+  if (stored) png_set_option(png.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   ReducingConsumer consumer(header.size, picture);
   const ReducedRead outcome = DecodeRows(png.png, png.info, consumer, keepGoing);
   if (outcome != ReducedRead::Decoded) return outcome;

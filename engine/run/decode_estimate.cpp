@@ -80,7 +80,7 @@ DecodeBytes DecodedBytes(const Magick::Image& header, std::string_view bytes, co
   if (header.magick() == "JPEG") return {std::min(pixels, kReducedDecodeAreaFactor * targetPixels) * kPixelBytes};
   const std::optional<PngHeader> png = ReadPngHeader(bytes);
   if (png && CanDecodePngReduced(*png, *target)) {
-    return {targetPixels * kPixelBytes, std::size_t{full.width} * kReducedPngBytesPerColumn};
+    return {targetPixels * kPixelBytes, std::size_t{full.width} * kReducedPngBytesPerColumn + WholeInflateBytes(*png)};
   }
   return {pixels * kPixelBytes};
 }
