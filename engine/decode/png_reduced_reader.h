@@ -6,11 +6,15 @@
 
 #include <Magick++.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/decode/geometry.h"
 #include "engine/decode/reduced_picture.h"
@@ -59,11 +63,27 @@ enum class PngInflater { Whole, Streaming };
 inline constexpr std::size_t kWholeInflateMaxBytes = std::size_t{48} << 20;
 
 // The file with its picture data inflated at once and stored again in one chunk, as the whole
-// inflater hands it to libpng; nullopt where it is left to the streaming inflater.
-std::optional<std::string> PngWithPictureDataStored(std::string_view bytes, const PngHeader& header);
+// inflater hands it to libpng: pieces of the file and of the inflated rows, read one after
+// another, so that nothing but the inflated rows is copied.
+class StoredPicturePng {
+ public:
+  StoredPicturePng(std::string_view bytes, std::size_t pictureAt, std::size_t pictureEnd, std::string inflated);
+  StoredPicturePng(const StoredPicturePng&) = delete;
+  StoredPicturePng& operator=(const StoredPicturePng&) = delete;
+  std::span<const std::string_view> Pieces() const { return pieces_; }
 
-// The bytes the whole inflater holds for a picture of `header` that it takes: the inflated rows
-// (with their filter bytes) and the stored copy given to libpng; 0 for one left to streaming.
+ private:
+  std::string inflated_;
+  std::string frames_;  // the chunk's length and type, the stream's header, block headers, checksum
+  std::array<char, 4> crc_{};
+  std::vector<std::string_view> pieces_;
+};
+
+// Null where the picture data is left to the streaming inflater.
+std::unique_ptr<StoredPicturePng> PngWithPictureDataStored(std::string_view bytes, const PngHeader& header);
+
+// The bytes the whole inflater holds for a picture of `header` that it takes: the inflated rows,
+// with their filter bytes; 0 for one left to streaming.
 std::size_t WholeInflateBytes(const PngHeader& header);
 
 // Decodes the picture of `bytes` reduced to `size` into `into` (whose read options it keeps).

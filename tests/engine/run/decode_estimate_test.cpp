@@ -46,10 +46,10 @@ TEST(DecodeEstimate, CountsThePictureAtTheSizeItIsDecodedAt) {
   const auto size = [&](const char* name) { return fs::file_size(temp / name); };
 
   // A PNG is decoded straight to the target, keeping only a few rows of its width, besides its
-  // picture data inflated at once (its rows with their filter bytes, and the stored copy libpng
-  // reads); an interlaced one needs the whole picture.
+  // picture data inflated at once (its rows with their filter bytes); an interlaced one needs the
+  // whole picture.
   const std::size_t reducedPng = EstimateConversionBytes((temp / "reduced.png").string(), fit);
-  const std::size_t inflatedAtOnce = 2 * 300 * (1 + 400 * 6);  // the gradient is written at 16 bits a sample
+  const std::size_t inflatedAtOnce = 300 * (1 + 400 * 6);  // the gradient is written at 16 bits a sample
   EXPECT_GE(reducedPng, 200 * 150 * kPixelBytes + inflatedAtOnce + size("reduced.png"));
   EXPECT_LE(reducedPng, 200 * 150 * kPixelBytes + 400 * 256 + inflatedAtOnce + size("reduced.png"));
   EXPECT_EQ(EstimateConversionBytes((temp / "interlaced.png").string(), fit),
