@@ -8,6 +8,8 @@
 #   bench/corpus-artwork  the PNG artwork of mate-backgrounds (1440 x 900 to 2140 x 1440).
 #   bench/corpus-mix      the photographs and the artwork once each, with the camera-size JPEGs
 #                         (14.7 to 17.9 megapixels) of both packages.
+#   bench/corpus-heic     twelve phone-size HEIC photos (4032 x 3024, 12 megapixels) made by the
+#                         image library from the first twelve photographs.
 # Idempotent: a complete set is left as it is.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,18 +17,38 @@ cd "$(dirname "$0")"
 readonly wanted=${KOLVANE_CORPUS_FILES:-100}
 readonly packages=(plasma-workspace-wallpapers mate-backgrounds)
 
+# make_heic: the phone-size HEIC set, from the photographs (which are built first when missing).
+make_heic() {
+  local photo n=0
+  rm -rf corpus-heic.tmp
+  mkdir -p corpus-heic.tmp
+  while IFS= read -r -d '' photo; do
+    [ "$n" -lt 12 ] || break
+    convert "$photo" -resize '4032x3024!' -quality 80 "heic:corpus-heic.tmp/$(basename "${photo%.*}").heic"
+    n=$((n + 1))
+  done < <(find corpus-photos/ -maxdepth 1 -type f ! -name '.*' -print0 | sort -z)
+  rm -rf corpus-heic
+  mv corpus-heic.tmp corpus-heic
+  touch corpus-heic/.complete
+  echo "corpus-heic: $n files in bench/corpus-heic"
+}
+# The HEIC set needs no download once the photographs are there.
+if [ -f corpus-photos/.complete ] && [ ! -f corpus-heic/.complete ]; then make_heic; fi
+
 all_complete=1
-for stamp in "corpus/.complete-$wanted" corpus-photos/.complete corpus-artwork/.complete corpus-mix/.complete; do
+for stamp in "corpus/.complete-$wanted" corpus-photos/.complete corpus-artwork/.complete corpus-mix/.complete \
+             corpus-heic/.complete; do
   [ -f "$stamp" ] || all_complete=0
 done
 if [ "$all_complete" = 1 ]; then
-  for set in corpus corpus-photos corpus-artwork corpus-mix; do
+  for set in corpus corpus-photos corpus-artwork corpus-mix corpus-heic; do
     echo "$set: $(find "$set" -type f ! -name '.*' | wc -l) files in bench/$set (already built)"
   done
   exit 0
 fi
 command -v identify >/dev/null && command -v dpkg-deb >/dev/null || {
   echo "make-corpus.sh needs identify (imagemagick) and dpkg-deb" >&2; exit 1; }
+
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -108,3 +130,4 @@ fill() {
     pick 14000000 20000000 '\.jpe?g$'; } | fill corpus-mix 0 1
   touch corpus-mix/.complete
 }
+[ -f corpus-heic/.complete ] || make_heic

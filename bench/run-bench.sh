@@ -7,7 +7,7 @@
 #   KOLVANE_CONVERT=path   use this binary instead of building build-bench/kolvane-convert
 #   KOLVANE_WINDOW_BENCH=path  likewise for build-bench/bench/kolvane-window-run-bench
 #   KOLVANE_JOBS=N         workers of both (default: one per processor)
-#   KOLVANE_SETS="corpus corpus-mix"  the sets to measure (default: all four)
+#   KOLVANE_SETS="corpus corpus-mix"  the sets to measure (default: all five)
 #   KOLVANE_MAX_SIZE=SIZE  also run kolvane-convert with --max-size SIZE (say 40k, below most
 #                          outputs) and print its CPU time against the run without (goal <= 1.3)
 #   KOLVANE_BENCH_SCALE_OUT=1  also run bench/scale-out-bench.sh with the same binary: shares
@@ -25,7 +25,7 @@ if [ -z "${KOLVANE_CONVERT:-}" ] || [ -z "${KOLVANE_WINDOW_BENCH:-}" ]; then
   : "${KOLVANE_CONVERT:=$root/build-bench/kolvane-convert}"
   : "${KOLVANE_WINDOW_BENCH:=$root/build-bench/bench/kolvane-window-run-bench}"
 fi
-readonly sets=${KOLVANE_SETS:-corpus corpus-photos corpus-artwork corpus-mix}
+readonly sets=${KOLVANE_SETS:-corpus corpus-photos corpus-artwork corpus-mix corpus-heic}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

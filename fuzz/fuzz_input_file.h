@@ -14,7 +14,7 @@ const std::filesystem::path& ScratchFolder();
 
 // Starts the image library once, on one thread, with limits that keep every input small: the
 // loader's own limits are far above what fuzzing can afford. Every reader under test meets them
-// (the RAW reader checks a file's declared size against them too).
+// (the RAW reader checks a file's declared size against them too; libheif is held to the same).
 void LimitImageLibrary();
 
 // Writes `bytes` to `name` in the scratch folder and returns its path.

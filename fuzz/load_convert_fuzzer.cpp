@@ -66,7 +66,6 @@ std::array<Combination, 3> Combinations() {
   return all;
 }
 
-
 // A picture decoded straight to a third of its width and half its height (a PNG row by row, a
 // JPEG at a smaller scale), then encoded.
 void LoadAndEncodeReduced(const std::filesystem::path& path) {

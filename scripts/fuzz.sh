@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs one fuzz target with libFuzzer for a given time:
-#   scripts/fuzz.sh settings_file|load_convert|raw_load SECONDS [libFuzzer options...]
+#   scripts/fuzz.sh settings_file|load_convert|raw_load|heif SECONDS [libFuzzer options...]
 # Builds it in the sanitizer build (build-sanitize/, clang: KOLVANE_SANITIZE_DEPS=1
 # scripts/install-deps.sh). New inputs go to fuzz/work/TARGET/ (not checked in), next to the seeds;
 # an input that makes the target fail is written to fuzz/work/TARGET-crashes/. Copy it into
 # fuzz/regressions/TARGET/, named after the fault, so that every build replays it from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:?usage: scripts/fuzz.sh settings_file|load_convert|raw_load SECONDS [libFuzzer options...]}
-seconds=${2:?usage: scripts/fuzz.sh settings_file|load_convert|raw_load SECONDS [libFuzzer options...]}
+target=${1:?usage: scripts/fuzz.sh settings_file|load_convert|raw_load|heif SECONDS [libFuzzer options...]}
+seconds=${2:?usage: scripts/fuzz.sh settings_file|load_convert|raw_load|heif SECONDS [libFuzzer options...]}
 shift 2
 build=${KOLVANE_SANITIZE_BUILD:-build-sanitize}
 [ -d "fuzz/corpus/$target" ] || { echo "fuzz.sh: no target $target" >&2; exit 2; }

@@ -19,12 +19,15 @@ packages=(
   libwebp7 libwebpdemux2 libheif1 libde265-0 libdav1d6 libaom3 libopenjp2-7
   # The WebP writer (engine/pipeline/webp_writer.cpp): libwebp's encoder and its container muxer.
   libwebp-dev
-  # The AVIF writer (engine/pipeline/avif_writer.cpp): libheif's encoder API over aom.
+  # libheif: its encoder API over aom writes AVIF (engine/pipeline/avif_writer.cpp); its decoder
+  # reads HEIC and AVIF directly (engine/decode/heif_reader).
   libheif-dev
   # LibRaw, the thread-safe library (libraw_r): camera RAW files in engine/decode/raw_reader.
   libraw-dev
   # GNU parallel: the scale-out recipe of contrib/scale-out, which a test runs with local hosts.
   parallel
+  # A PNG's picture data inflated at once (engine/decode/png_reduced_reader).
+  libdeflate-dev
 )
 # Benchmark tools are only needed by bench/.
 if [ "${KOLVANE_BENCH_DEPS:-0}" = 1 ]; then

@@ -52,6 +52,15 @@ for format in webp heic avif jp2 j2k; do
   convert "${picture[@]}" -strip "$format:$images/tiny.$format"
 done
 convert -delay 10 -size 3x3 xc:red -size 3x3 xc:blue -loop 0 -strip "webp:$images/two-frames.webp"
+# For libheif's reader: HEIC in colour and grey, a size that is odd on both sides, AVIF, and a
+# HEIC cut short in its picture data.
+heif=fuzz/corpus/heif
+mkdir -p "$heif"
+convert "${picture[@]}" -strip "heic:$heif/tiny.heic"
+convert -size 33x21 gradient:'#ff8000'-'#0040ff' -strip -quality 60 "heic:$heif/odd-size.heic"
+convert -size 16x16 gradient:white-black -colorspace Gray -strip "heic:$heif/grey.heic"
+convert "${picture[@]}" -strip "avif:$heif/tiny.avif"
+head -c "$(( $(stat -c %s "$heif/odd-size.heic") - 40 ))" "$heif/odd-size.heic" >"$heif/cut-in-its-picture.heic"
 
 # The camera RAW reader's seeds: hand-made DNGs (fuzz/tiny_dng.h), whole, turned and cut short.
 cmake --build build --target kolvane-make-raw-seeds >/dev/null

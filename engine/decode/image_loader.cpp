@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/decode/heif_reader.h"
 #include "engine/decode/image_library.h"
 #include "engine/decode/jpeg_reduced_reader.h"
 #include "engine/decode/png_reduced_reader.h"
@@ -243,6 +244,21 @@ std::optional<LoadedImage> LoadPngReduced(std::string_view bytes, const std::str
   return loaded;
 }
 
+// A HEIF file (HEIC, AVIF), decoded by libheif at its own depth and reduced to the target as it
+// is taken into the library's picture.
+LoadedImage LoadHeif(std::string_view bytes, const DecodeTarget& target, EmbeddedThumbnails thumbnails,
+                     const KeepGoing& keepGoing) {
+  LoadedImage loaded;
+  HeifDecoded decoded;
+  if (DecodeHeif(bytes, target, thumbnails, loaded.image, decoded, keepGoing) == ReducedRead::Abandoned) {
+    throw LoadAbandoned();
+  }
+  loaded.fullSize = decoded.fullSize;
+  loaded.fromEmbeddedThumbnail = decoded.fromThumbnail;
+  loaded.damage = std::move(decoded.damage);
+  return loaded;
+}
+
 // An extended WebP's canvas, which its frames are drawn on: the library's ping of an animation
 // would already draw them.
 std::optional<Size> WebpCanvasSize(std::string_view bytes) {
@@ -321,11 +337,13 @@ std::string TooLargeReason(Size declared) {
 
 std::optional<Size> SizeInHeader(std::string_view bytes) {
   if (const std::optional<PngHeader> png = ReadPngHeader(bytes)) return png->size;
+  if (const std::optional<HeifLayout> heif = ReadHeifLayout(bytes)) return heif->size;
   return WebpCanvasSize(bytes);
 }
 
 std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarget& target, LoadFailure* failure,
-                                         const KeepGoing& keepGoing, LoadOrientation orientation) {
+                                         const KeepGoing& keepGoing, LoadOrientation orientation,
+                                         EmbeddedThumbnails thumbnails) {
   if (failure) *failure = {};
   std::string reason;
   const std::unique_ptr<MappedFile> file = MappedFile::Open(path, kMaxInputFileBytes, reason);
@@ -360,9 +378,17 @@ std::optional<LoadedImage> LoadImageFile(const fs::path& path, const DecodeTarge
       return std::nullopt;
     }
     std::optional<LoadedImage> loaded;
-    if (cameraRaw && !(loaded = DevelopCameraRaw(bytes, target, keepGoing, orientation))) throw LoadAbandoned();
-    if (!loaded && target && IsJpeg(bytes)) loaded = LoadJpeg(bytes, hintName, target, keepGoing, orientation);
-    if (target && !loaded && !cut) loaded = LoadPngReduced(bytes, hintName, target, keepGoing, orientation);
+    // A reader of our own where one applies; the library's reader for the rest, and where one of
+    // ours leaves a file to it.
+    if (cameraRaw) {
+      if (!(loaded = DevelopCameraRaw(bytes, target, keepGoing, orientation))) throw LoadAbandoned();
+    } else if (IsHeif(bytes)) {
+      loaded = LoadHeif(bytes, target, thumbnails, keepGoing);
+    } else if (target && IsJpeg(bytes)) {
+      loaded = LoadJpeg(bytes, hintName, target, keepGoing, orientation);
+    } else if (target && !cut) {
+      loaded = LoadPngReduced(bytes, hintName, target, keepGoing, orientation);
+    }
     if (!loaded) loaded = LoadWithLibrary(bytes, hintName, keepGoing);
     if (file->Changed()) damage = kCutWhileRead;
     if (loaded->image.columns() == 0 || loaded->image.rows() == 0) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/decode/geometry.h"
+#include "engine/decode/heif_reader.h"
 #include "engine/decode/reduced_picture.h"
 
 namespace kolvane {
@@ -27,6 +28,9 @@ struct LoadedImage {
   // Empty for a sound file; else why the picture may be incomplete or wrong: the file ends early
   // or its decoder met damaged data, and filled in what it could not read.
   std::string damage;
+  // Drawn from a smaller picture the file carries for previews (EmbeddedThumbnails::UsedWhenLargeEnough),
+  // not from its primary picture: good for a look at it, not for what a run writes.
+  bool fromEmbeddedThumbnail = false;
 };
 
 // Whether a picture stored sideways or mirrored with a recorded orientation (EXIF, a TIFF's tag)
@@ -47,9 +51,9 @@ struct LoadFailure {
   bool abandoned = false;  // KeepGoing said stop: the file may well be readable
 };
 
-// The picture's size as a PNG's header or an extended WebP's canvas declares it, read from the
-// bytes without the image library (whose ping of an animation draws its frames); nullopt for
-// other files.
+// The picture's size as a PNG's header, an extended WebP's canvas or a HEIF file's boxes declare
+// it, read from the bytes without the image library (whose ping of an animation draws its frames);
+// nullopt for other files.
 std::optional<Size> SizeInHeader(std::string_view bytes);
 
 // Reads the first frame of the file, straight from a mapping of it: only the parts the decoder
@@ -63,10 +67,14 @@ std::optional<Size> SizeInHeader(std::string_view bytes);
 // abandoned when it says stop.
 // A picture turned upright is turned before anything else sees it, and its target asked with the
 // upright size: a reduced decode of a sideways picture keeps the detail the upright one asks for.
+// HEIC and AVIF files are read by libheif (heif_reader.h), which turns them as their boxes say;
+// with `thumbnails` allowed, a preview may come from the file's own thumbnail picture when it
+// covers the target.
 std::optional<LoadedImage> LoadImageFile(const std::filesystem::path& path,
                                          const DecodeTarget& target = {},
                                          LoadFailure* failure = nullptr,
                                          const KeepGoing& keepGoing = {},
-                                         LoadOrientation orientation = LoadOrientation::Upright);
+                                         LoadOrientation orientation = LoadOrientation::Upright,
+                                         EmbeddedThumbnails thumbnails = EmbeddedThumbnails::Ignored);
 
 }  // namespace kolvane

@@ -1,5 +1,6 @@
 #include "engine/decode/png_reduced_reader.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -8,6 +9,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/decode/reduced_picture.h"
@@ -115,18 +117,28 @@ std::optional<std::string> OnePixelPicture(const PngHeader& header) {
 
 // What libpng's callbacks reach through its pointers: the file's bytes and whether it warned.
 struct ReadState {
-  const unsigned char* bytes;
-  std::size_t size;
-  std::size_t at;
+  std::span<const std::string_view> pieces;  // the file, in pieces read one after another
+  std::size_t piece;
+  std::size_t at;  // in the piece
   bool warned;
 };
 
 // libpng's errors leave by a long jump back to DecodeRows: these frames hold nothing to destroy.
 void ReadBytes(png_structp png, png_bytep out, std::size_t length) {
   auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
-  if (length > state->size - state->at) png_error(png, "the file ends early");
-  std::memcpy(out, state->bytes + state->at, length);
-  state->at += length;
+  while (length > 0) {
+    if (state->piece >= state->pieces.size()) png_error(png, "the file ends early");
+    const std::string_view piece = state->pieces[state->piece];
+    const std::size_t taken = std::min(length, piece.size() - state->at);
+    if (taken > 0) std::memcpy(out, piece.data() + state->at, taken);
+    out += taken;
+    length -= taken;
+    state->at += taken;
+    if (state->at == piece.size()) {
+      ++state->piece;
+      state->at = 0;
+    }
+  }
 }
 
 [[noreturn]] void JumpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -275,7 +287,109 @@ void NoteFileSize(MagickCore::Image& canvas, const PngHeader& header) {
   }
 }
 
+// The rows as the file stores them: a filter byte and the packed samples of each.
+std::size_t InflatedBytes(const PngHeader& header) {
+  const std::size_t rowBytes =
+      (std::size_t{header.size.width} * header.bitDepth * SamplesPerPixel(header.colourType) + 7) / 8;
+  return std::size_t{header.size.height} * (1 + rowBytes);
+}
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
 }  // namespace
+
+StoredPicturePng::StoredPicturePng(std::string_view bytes, std::size_t pictureAt, std::size_t pictureEnd,
+                                   std::string inflated)
+    : inflated_(std::move(inflated)) {
+  // The stream's frame: zlib's header, a header before each stored block, and the checksum.
+  constexpr std::size_t kMaxStoredBlock = 65535;
+  constexpr std::size_t kBlockHeader = 5;
+  const std::size_t blocks = (inflated_.size() + kMaxStoredBlock - 1) / kMaxStoredBlock;
+  const std::size_t streamBytes = 2 + blocks * kBlockHeader + inflated_.size() + 4;
+  frames_.reserve(8 + 2 + blocks * kBlockHeader + 4 + 4);
+  AppendBigEndian32(frames_, static_cast<std::uint32_t>(streamBytes));
+  frames_.append("IDAT\x78\x01", 6);
+  for (std::size_t at = 0; at < inflated_.size(); at += kMaxStoredBlock) {
+    const std::size_t length = std::min(kMaxStoredBlock, inflated_.size() - at);
+    frames_.push_back(at + length == inflated_.size() ? '\x01' : '\x00');  // the last block says so
+    frames_.push_back(static_cast<char>(length & 0xFF));
+    frames_.push_back(static_cast<char>(length >> 8));
+    frames_.push_back(static_cast<char>(~length & 0xFF));
+    frames_.push_back(static_cast<char>((~length >> 8) & 0xFF));
+  }
+  AppendBigEndian32(frames_, libdeflate_adler32(1, inflated_.data(), inflated_.size()));
+  // The pieces refer to frames_, which is not to grow any more.
+  const std::string_view frames = frames_;
+  pieces_.push_back(bytes.substr(0, pictureAt));
+  pieces_.push_back(frames.substr(0, 10));
+  std::size_t frameAt = 10;
+  for (std::size_t at = 0; at < inflated_.size(); at += kMaxStoredBlock, frameAt += kBlockHeader) {
+    pieces_.push_back(frames.substr(frameAt, kBlockHeader));
+    pieces_.push_back(std::string_view(inflated_).substr(at, kMaxStoredBlock));
+  }
+  pieces_.push_back(frames.substr(frameAt, 4));
+  std::uint32_t crc = 0;
+  for (std::size_t piece = 1; piece < pieces_.size(); ++piece) {
+    const std::string_view typed = piece == 1 ? pieces_[piece].substr(4) : pieces_[piece];
+    crc = libdeflate_crc32(crc, typed.data(), typed.size());
+  }
+  for (int shift = 24; shift >= 0; shift -= 8) crc_[3 - shift / 8] = static_cast<char>(crc >> shift & 0xFF);
+  pieces_.push_back(std::string_view(crc_.data(), crc_.size()));
+  pieces_.push_back(bytes.substr(pictureEnd));
+}
+
+std::unique_ptr<StoredPicturePng> PngWithPictureDataStored(std::string_view bytes, const PngHeader& header) {
+  const std::size_t inflatedBytes = InflatedBytes(header);
+  if (header.interlaced || inflatedBytes == 0 || inflatedBytes > kWholeInflateMaxBytes) return nullptr;
+  // The picture data chunks, one after another, each whole with its CRC right.
+  std::size_t offset = kSignature.size();
+  std::size_t pictureAt = 0;
+  std::size_t pictureEnd = 0;
+  std::string joined;
+  std::string_view compressed;
+  for (std::size_t chunks = 0; chunks <= kMaxStandInChunks; ++chunks) {
+    const std::optional<Chunk> chunk = ChunkAt(bytes, offset);
+    if (!chunk) return nullptr;
+    if (chunk->type == "IDAT") {
+      const std::string_view typed = chunk->whole.substr(4, 4 + chunk->data.size());
+      if (libdeflate_crc32(0, typed.data(), typed.size()) != BigEndian32(chunk->whole.substr(8 + chunk->data.size())))
+        return nullptr;
+      if (pictureAt == 0) {
+        pictureAt = offset;
+        compressed = chunk->data;
+      } else {
+        if (joined.empty()) joined.assign(compressed);
+        joined.append(chunk->data);
+        compressed = joined;
+      }
+      pictureEnd = offset + chunk->whole.size();
+    } else if (pictureAt != 0) {
+      break;
+    }
+    if (chunk->type == "IEND") return nullptr;
+    offset += chunk->whole.size();
+  }
+  if (pictureAt == 0) return nullptr;
+  const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
+  if (!decompressor) return nullptr;
+  std::string inflated(inflatedBytes, '\0');
+  std::size_t read = 0;
+  std::size_t written = 0;
+  if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed.data(), compressed.size(), inflated.data(),
+                                    inflated.size(), &read, &written) != LIBDEFLATE_SUCCESS ||
+      read != compressed.size() || written != inflated.size()) {
+    return nullptr;
+  }
+  return std::make_unique<StoredPicturePng>(bytes, pictureAt, pictureEnd, std::move(inflated));
+}
+
+std::size_t WholeInflateBytes(const PngHeader& header) {
+  const std::size_t inflated = InflatedBytes(header);
+  if (header.interlaced || inflated > kWholeInflateMaxBytes) return 0;
+  return inflated;
+}
 
 std::optional<PngHeader> ReadPngHeader(std::string_view bytes) {
   if (!bytes.starts_with(kSignature)) return std::nullopt;
@@ -352,18 +466,23 @@ std::optional<std::string> PngWithoutPicture(std::string_view bytes) {
 }
 
 ReducedRead DecodePngReduced(std::string_view bytes, const PngHeader& header, const Magick::Image& described,
-                             Size size, Magick::Image& into, const KeepGoing& keepGoing) {
+                             Size size, Magick::Image& into, const KeepGoing& keepGoing, PngInflater inflater) {
   if (!CanDecodePngReduced(header, size)) return ReducedRead::LeftToLibrary;
   ReducedPicture picture(described, size);
   if (!picture) return ReducedRead::LeftToLibrary;
   NoteFileSize(picture.Canvas(), header);
 
-  ReadState state{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, false};
+  const std::unique_ptr<StoredPicturePng> stored =
+      inflater == PngInflater::Whole ? PngWithPictureDataStored(bytes, header) : nullptr;
+  const std::string_view whole[] = {bytes};
+  ReadState state{stored ? stored->Pieces() : std::span<const std::string_view>(whole), 0, 0, false};
   PngReadDeleter png{png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, JumpOnError, NoteWarning), nullptr};
   if (png.png == nullptr) return ReducedRead::LeftToLibrary;
   png.info = png_create_info_struct(png.png);
   if (png.info == nullptr) return ReducedRead::LeftToLibrary;
   png_set_read_fn(png.png, &state, ReadBytes);
+  // libdeflate checked the stream's checksum already.
+  if (stored) png_set_option(png.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   ReducingConsumer consumer(header.size, picture);
   const ReducedRead outcome = DecodeRows(png.png, png.info, consumer, keepGoing);
   if (outcome != ReducedRead::Decoded) return outcome;

@@ -6,10 +6,15 @@
 
 #include <Magick++.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/decode/geometry.h"
 #include "engine/decode/reduced_picture.h"
@@ -48,12 +53,46 @@ bool CanDecodePngReduced(const PngHeader& header, Size size);
 // picture data.
 std::optional<std::string> PngWithoutPicture(std::string_view bytes);
 
+// How the picture data is inflated. Whole: where the inflated rows fit kWholeInflateMaxBytes, all
+// at once by libdeflate straight from the file's bytes (about twice zlib's speed), and handed to
+// libpng stored, so that it unfilters and expands the rows as it does when it inflates them
+// itself. Anything unusual in the data (a bad CRC, a stream that ends early or runs on, data after
+// it) is left to the streaming inflater, which meets it as before. Streaming: zlib through libpng
+// as the rows are read.
+enum class PngInflater { Whole, Streaming };
+inline constexpr std::size_t kWholeInflateMaxBytes = std::size_t{48} << 20;
+
+// The file with its picture data inflated at once and stored again in one chunk, as the whole
+// inflater hands it to libpng: pieces of the file and of the inflated rows, read one after
+// another, so that nothing but the inflated rows is copied.
+class StoredPicturePng {
+ public:
+  StoredPicturePng(std::string_view bytes, std::size_t pictureAt, std::size_t pictureEnd, std::string inflated);
+  StoredPicturePng(const StoredPicturePng&) = delete;
+  StoredPicturePng& operator=(const StoredPicturePng&) = delete;
+  std::span<const std::string_view> Pieces() const { return pieces_; }
+
+ private:
+  std::string inflated_;
+  std::string frames_;  // the chunk's length and type, the stream's header, block headers, checksum
+  std::array<char, 4> crc_{};
+  std::vector<std::string_view> pieces_;
+};
+
+// Null where the picture data is left to the streaming inflater.
+std::unique_ptr<StoredPicturePng> PngWithPictureDataStored(std::string_view bytes, const PngHeader& header);
+
+// The bytes the whole inflater holds for a picture of `header` that it takes: the inflated rows,
+// with their filter bytes; 0 for one left to streaming.
+std::size_t WholeInflateBytes(const PngHeader& header);
+
 // Decodes the picture of `bytes` reduced to `size` into `into` (whose read options it keeps).
 // `described` is the library's reading of PngWithoutPicture(bytes): the result has its attributes,
 // with the file's own size where the library records it. Left to the library, leaving `into` as it
 // was, whenever libpng reports anything unusual (an error or a warning): the library's own reader
 // is then the one to decide what the file gives. `keepGoing`, when given, is asked every few rows.
 ReducedRead DecodePngReduced(std::string_view bytes, const PngHeader& header, const Magick::Image& described,
-                             Size size, Magick::Image& into, const KeepGoing& keepGoing = {});
+                             Size size, Magick::Image& into, const KeepGoing& keepGoing = {},
+                             PngInflater inflater = PngInflater::Whole);
 
 }  // namespace kolvane

@@ -34,7 +34,9 @@ ThumbnailResult ThumbnailMaker::Make(const std::filesystem::path& picture, Thumb
   std::optional<LoadedImage> loaded;
   ThumbnailImage thumbnail;
   try {
-    loaded = LoadImageFile(picture, target);
+    // A thumbnail the file carries for this purpose serves when it is large enough.
+    loaded = LoadImageFile(picture, target, nullptr, {}, LoadOrientation::Upright,
+                           EmbeddedThumbnails::UsedWhenLargeEnough);
     if (loaded) {
       Magick::Image& image = loaded->image;
       image.quiet(true);  // warnings of the scaling never fail the thumbnail

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/decode/heif_reader.h"
 #include "engine/decode/image_library.h"
 #include "engine/decode/jpeg_reduced_reader.h"
 #include "engine/decode/png_reduced_reader.h"
@@ -34,6 +35,9 @@ constexpr std::size_t kReducedPngBytesPerColumn = 2 * 8 + 4 * 4 * 8;
 // blocks (two of 16 lines, three components), and the streaming scale's four of three channels in
 // doubles with a row of samples and one of the library's samples.
 constexpr std::size_t kReducedJpegBytesPerColumn = 2 * 16 * 3 + 4 * 3 * 8 + 3 * (1 + 2);
+// A HEIF picture reduced as it is taken in: the streaming scale's four rows of up to four channels
+// in doubles with a row of the library's samples.
+constexpr std::size_t kReducedHeifBytesPerColumn = 4 * 4 * 8 + 4 * 2;
 // Without a readable header: a picture that is stored uncompressed at 3 bytes a pixel.
 constexpr std::size_t kUnknownBytesPerFileByte = kPixelBytes / 3 + 1;
 
@@ -78,7 +82,7 @@ DecodeBytes DecodedBytes(const Magick::Image& header, std::string_view bytes, co
   if (header.magick() == "JPEG") return {std::min(pixels, kReducedDecodeAreaFactor * targetPixels) * kPixelBytes};
   const std::optional<PngHeader> png = ReadPngHeader(bytes);
   if (png && CanDecodePngReduced(*png, *target)) {
-    return {targetPixels * kPixelBytes, std::size_t{full.width} * kReducedPngBytesPerColumn};
+    return {targetPixels * kPixelBytes, std::size_t{full.width} * kReducedPngBytesPerColumn + WholeInflateBytes(*png)};
   }
   return {pixels * kPixelBytes};
 }
@@ -96,6 +100,16 @@ std::size_t CameraRawBytes(const std::string& path, std::size_t fileBytes, LoadO
   return std::size_t{size->width} * size->height * (kPixelBytes + kRawDevelopBytesPerPixel) + fileBytes;
 }
 
+// libheif decodes the whole picture at its own depth; the library's picture is made at the resize
+// target when there is one (reduced row by row), else at full size. libheif stands it upright.
+DecodeBytes HeifDecodedBytes(const HeifLayout& layout, const ResizeGroup& resize) {
+  const std::size_t pixels = std::size_t{layout.size.width} * layout.size.height;
+  const std::optional<Size> target = PlanResize(resize, layout.size).scaleTo;
+  const std::size_t picture = target ? std::size_t{target->width} * target->height * kPixelBytes : pixels * kPixelBytes;
+  const std::size_t reducing = target ? std::size_t{layout.size.width} * kReducedHeifBytesPerColumn : 0;
+  return {picture, HeifDecodeBytes(layout) + reducing};
+}
+
 }  // namespace
 
 std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& resize, LoadOrientation orientation) {
@@ -111,6 +125,10 @@ std::size_t EstimateConversionBytes(const std::string& path, const ResizeGroup& 
     // A picture that declares more than can be read is refused before it is decoded.
     if (const std::optional<Size> declared = SizeInHeader(bytes); declared && !WithinImageLibraryLimits(*declared)) {
       return fileBytes;
+    }
+    if (const std::optional<HeifLayout> heif = ReadHeifLayout(bytes)) {
+      const DecodeBytes decoded = HeifDecodedBytes(*heif, resize);
+      return decoded.picture + decoded.workingRows + fileBytes;
     }
     Magick::Image header;
     header.quiet(true);

@@ -340,5 +340,86 @@ TEST(PngReducedReader, BrokenFilesEndAsTheLibraryEndsThem) {
   }
 }
 
+// The reduced picture through one inflater or the other: how the decode ended, and its samples.
+struct Decoded {
+  ReducedRead outcome;
+  std::vector<std::uint16_t> samples;
+};
+
+Decoded DecodeWith(const std::string& png, Size to, PngInflater inflater) {
+  const std::optional<PngHeader> header = ReadPngHeader(png);
+  const std::optional<std::string> standIn = PngWithoutPicture(png);
+  EXPECT_TRUE(header && standIn);
+  if (!header || !standIn) return {ReducedRead::LeftToLibrary, {}};
+  Magick::Image described;
+  described.quiet(true);
+  described.read(Magick::Blob(standIn->data(), standIn->size()));
+  Magick::Image into;
+  Decoded decoded{DecodePngReduced(png, *header, described, to, into, {}, inflater), {}};
+  if (decoded.outcome == ReducedRead::Decoded) {
+    decoded.samples.resize(std::size_t{to.width} * to.height * 4);
+    into.write(0, 0, to.width, to.height, "RGBA", Magick::ShortPixel, decoded.samples.data());
+  }
+  return decoded;
+}
+
+// libdeflate inflates the picture data at once and libpng unfilters it as before: every kind of
+// PNG, in one picture data chunk or many, gives the same samples through both inflaters.
+TEST(PngReducedReader, BothInflatersGiveTheSameSamples) {
+  for (const auto& [from, to] : {std::pair{Size{61, 47}, Size{20, 15}}, std::pair{Size{700, 300}, Size{233, 100}}}) {
+    for (const PngFixture& fixture : EveryKindOfPng(from)) {
+      SCOPED_TRACE(Describe(fixture));
+      const std::string png = MakePng(fixture);
+      ASSERT_TRUE(PngWithPictureDataStored(png, *ReadPngHeader(png)));
+      const Decoded whole = DecodeWith(png, to, PngInflater::Whole);
+      const Decoded streaming = DecodeWith(png, to, PngInflater::Streaming);
+      ASSERT_EQ(whole.outcome, ReducedRead::Decoded);
+      ASSERT_EQ(streaming.outcome, ReducedRead::Decoded);
+      EXPECT_TRUE(whole.samples == streaming.samples);
+    }
+  }
+}
+
+// The file with its header chunk claiming `height` rows, its CRC made right.
+std::string WithHeight(const std::string& png, std::uint32_t height) {
+  std::string out = png;
+  const std::size_t type = out.find("IHDR");
+  out.replace(type + 8, 4, BigEndian32Bytes(height));
+  const auto crc = static_cast<std::uint32_t>(
+      ::crc32(0, reinterpret_cast<const Bytef*>(out.data() + type), static_cast<uInt>(4 + 13)));
+  out.replace(type + 4 + 13, 4, BigEndian32Bytes(crc));
+  return out;
+}
+
+// Anything unusual in the picture data is met by the streaming inflater, as before: the whole one
+// does not take it, and the decode ends as it ends without it.
+TEST(PngReducedReader, DamagedPictureDataIsLeftToTheStreamingInflater) {
+  const std::string png = MakePng({{300, 200}, PNG_COLOR_TYPE_RGB, 8});
+  const std::size_t pictureAt = png.find("IDAT");
+  const std::size_t pictureLength = BigEndian32(png.substr(pictureAt - 4, 4));
+  std::string badCrc = png;
+  badCrc[pictureAt + 100] ^= 0x5A;
+  std::string badData = png;
+  badData.replace(pictureAt + 4 + pictureLength / 2, 16, 16, '\xFF');
+  const std::string checked = badData.substr(pictureAt, 4 + pictureLength);
+  badData.replace(pictureAt + 4 + pictureLength, 4,
+                  BigEndian32Bytes(static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(checked.data()),
+                                                                      static_cast<uInt>(checked.size())))));
+  const std::map<std::string, std::string> damaged = {
+      {"bad-crc", badCrc},
+      {"bad-data", badData},
+      {"rows-missing", WithHeight(png, 201)},
+      {"rows-left-over", WithHeight(png, 199)},
+  };
+  for (const auto& [name, bytes] : damaged) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(PngWithPictureDataStored(bytes, *ReadPngHeader(bytes)));
+    const Decoded whole = DecodeWith(bytes, {100, 50}, PngInflater::Whole);
+    const Decoded streaming = DecodeWith(bytes, {100, 50}, PngInflater::Streaming);
+    EXPECT_EQ(whole.outcome, streaming.outcome);
+    EXPECT_TRUE(whole.samples == streaming.samples);
+  }
+}
+
 }  // namespace
 }  // namespace kolvane

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/decode/image_library.h"
+#include "engine/decode/heif_fixture.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -71,6 +72,26 @@ TEST_F(ThumbnailMakerTest, MakesFittedThumbnailsOfEachSizeAndStoresThem) {
     EXPECT_EQ(stored->Key("Thumb::Image::Width"), "1200");
     EXPECT_EQ(stored->image.rgba, made.image->rgba);
     EXPECT_EQ(maker.Make(photo, size).outcome, ThumbnailOutcome::Cached);
+  }
+}
+
+// A phone's photo carries a smaller picture for browsers: it serves the sizes it covers, and the
+// primary picture the others; either way the stored size is the photo's. The fixture's thumbnail
+// picture is flat green, so the thumbnail's pixels tell which picture was drawn.
+TEST_F(ThumbnailMakerTest, APhotosOwnThumbnailPictureServesTheSizesItCovers) {
+  const fs::path photo = dir / "phone-photo.heic";
+  test::WriteHeif({.name = "phone-photo", .size = {640, 480}, .thumbnailBox = 160,
+                   .thumbnailColour = std::array<std::uint8_t, 3>{0, 200, 0}}, photo);
+  for (const auto& [size, fromThumbnail] : {std::pair{ThumbnailSize::Normal, true}, {ThumbnailSize::Large, false}}) {
+    const ThumbnailResult made = maker.Make(photo, size);
+    ASSERT_EQ(made.outcome, ThumbnailOutcome::Made);
+    EXPECT_EQ(made.image->width, ThumbnailEdge(size));
+    const std::uint8_t* topLeft = made.image->rgba.data() + 4 * (made.image->width * 4 + 4);
+    const bool green = topLeft[0] < 40 && topLeft[1] > 160 && topLeft[2] < 40;
+    EXPECT_EQ(green, fromThumbnail);
+    const auto stored = ReadThumbnailFile(Cache().PathOf(Source(photo), size));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Key("Thumb::Image::Width"), "640");
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/decode/raw_reader.h"
 #include "fuzz/tiny_dng.h"
+#include "engine/decode/heif_fixture.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -46,11 +47,13 @@ TEST(DecodeEstimate, CountsThePictureAtTheSizeItIsDecodedAt) {
   const ResizeGroup fit = FitInto(200, 150);
   const auto size = [&](const char* name) { return fs::file_size(temp / name); };
 
-  // A PNG is decoded straight to the target, keeping only a few rows of its width; an interlaced
-  // one needs the whole picture.
+  // A PNG is decoded straight to the target, keeping only a few rows of its width, besides its
+  // picture data inflated at once (its rows with their filter bytes); an interlaced one needs the
+  // whole picture.
   const std::size_t reducedPng = EstimateConversionBytes((temp / "reduced.png").string(), fit);
-  EXPECT_GE(reducedPng, 200 * 150 * kPixelBytes + size("reduced.png"));
-  EXPECT_LE(reducedPng, 200 * 150 * kPixelBytes + 400 * 256 + size("reduced.png"));
+  const std::size_t inflatedAtOnce = 300 * (1 + 400 * 6);  // the gradient is written at 16 bits a sample
+  EXPECT_GE(reducedPng, 200 * 150 * kPixelBytes + inflatedAtOnce + size("reduced.png"));
+  EXPECT_LE(reducedPng, 200 * 150 * kPixelBytes + 400 * 256 + inflatedAtOnce + size("reduced.png"));
   EXPECT_EQ(EstimateConversionBytes((temp / "interlaced.png").string(), fit),
             400 * 300 * kPixelBytes + size("interlaced.png"));
   // A JPEG too is decoded straight to the target, keeping only a few rows of its width; one the
@@ -75,6 +78,22 @@ TEST(DecodeEstimate, CountsACameraRawAtItsDevelopedSizeWithWhatLibRawHolds) {
   test::WriteText(temp / "sensor.dng", dng);
   EXPECT_GE(EstimateConversionBytes((temp / "sensor.dng").string(), ResizeGroup{}),
             64 * 48 * (kPixelBytes + kRawDevelopBytesPerPixel) + dng.size());
+}
+
+// A HEIC or AVIF file is decoded whole by libheif, but at 8 bits a sample, and reduced as it is
+// taken into the library's picture: it costs libheif's planes and their interleaved copy, not the
+// library's full-size picture at 16 bits a sample.
+TEST(DecodeEstimate, CountsWhatLibheifHoldsBesideTheReducedPicture) {
+  TempDir temp;
+  test::WriteHeif({.name = "photo", .size = {800, 600}}, temp / "photo.heic");
+  const std::size_t fileBytes = fs::file_size(temp / "photo.heic");
+  const std::size_t interleaved = 800 * 600 * 3;
+  const std::size_t reduced = EstimateConversionBytes((temp / "photo.heic").string(), FitInto(200, 150));
+  EXPECT_GE(reduced, 200 * 150 * kPixelBytes + interleaved + 800 * 600 * 3 / 2 + fileBytes);
+  EXPECT_LT(reduced, 800 * 600 * kPixelBytes);
+  // Kept at full size, the library's picture is whole too.
+  EXPECT_GE(EstimateConversionBytes((temp / "photo.heic").string(), ResizeGroup{}),
+            800 * 600 * kPixelBytes + interleaved + fileBytes);
 }
 
 }  // namespace
