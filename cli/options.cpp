@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/decode/supported_images.h"
 #include "engine/pipeline/colour_name.h"
 #include "settings/conversion_settings.h"
 #include "settings/jpeg_parameters.h"
@@ -537,15 +538,42 @@ std::string ShortFormsHelp() {
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) { return Parser(argc, argv).Run(); }
 
+namespace {
+
+// The extensions a folder input takes, as the help lists them: ".gif .bmp ...", wrapped at the
+// help's width.
+std::string FolderExtensionsText() {
+  constexpr std::size_t kHelpWidth = 80;
+  constexpr std::size_t kFirstLineStart = sizeof("images: ") - 1;
+  std::string text;
+  std::size_t column = kFirstLineStart;
+  std::string_view rest = SupportedExtensions;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(';');
+    const std::string_view extension = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    if (!text.empty()) {
+      const bool wrap = column + 1 + extension.size() > kHelpWidth;
+      text += wrap ? '\n' : ' ';
+      column = wrap ? 0 : column + 1;
+    }
+    text += extension;
+    column += extension.size();
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string HelpText() {
   return R"(Usage: kolvane-convert [OPTION]... INPUT...
 Converts images to JPEG files (or WebP, AVIF or PNG: --format) in one output
 folder, with the settings of Kolvane.
 
 An INPUT is an image file (taken whatever its name) or a folder (its supported
-images: .gif .bmp .fpx .jpg .jpeg .pcd .pcl .pcx .psd .pict .png .tif .tiff .tga
-.sgi .webp .heic .heif .avif .jp2 .j2k; hidden files and folders, whose names begin with ".", are left out; FPX and
-PCL files cannot be decoded here and are reported unreadable). Running indexes in
+images: )" + FolderExtensionsText() + R"(;
+hidden files and folders, whose names begin with ".", are left out; FPX and PCL
+files cannot be decoded here and are reported unreadable). Running indexes in
 output names count every file over all inputs, in the order given. The outcome
 is that of converting one file after the other, whatever -j: two inputs that map
 to one output are settled in input order, and a file that turns out unreadable

@@ -36,6 +36,8 @@
     QT_TRANSLATE_NOOP("Dialog236", "kB"),
     //: label, 48 dialog units wide
     QT_TRANSLATE_NOOP("Dialog236", "&Metadata"),
+    //: label, 48 dialog units wide
+    QT_TRANSLATE_NOOP("Dialog236", "&Format"),
     //: button, 60 dialog units wide
     QT_TRANSLATE_NOOP("Dialog236", "Rese&t All"),
     //: button, 55 dialog units wide

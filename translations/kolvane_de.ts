@@ -335,6 +335,11 @@
         <extracomment>button, 55 dialog units wide</extracomment>
         <translation>&amp;Abbrechen</translation>
     </message>
+    <message>
+        <source>&amp;Format</source>
+        <extracomment>label, 48 dialog units wide</extracomment>
+        <translation>&amp;Format</translation>
+    </message>
 </context>
 <context>
     <name>kolvane::ButtonFactory</name>
@@ -518,6 +523,34 @@
     <message>
         <source>What the written files keep of the EXIF, XMP and IPTC data, the comment and the colour profile of the pictures they are made from</source>
         <translation>Was die geschriebenen Dateien von den EXIF-, XMP- und IPTC-Daten, dem Kommentar und dem Farbprofil ihrer Ausgangsbilder behalten</translation>
+    </message>
+    <message>
+        <source>&amp;Format</source>
+        <translation>&amp;Format</translation>
+    </message>
+    <message>
+        <source>JPEG (.jpg)</source>
+        <translation>JPEG (.jpg)</translation>
+    </message>
+    <message>
+        <source>WebP (.webp)</source>
+        <translation>WebP (.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF (.avif)</source>
+        <translation>AVIF (.avif)</translation>
+    </message>
+    <message>
+        <source>PNG (.png), lossless</source>
+        <translation>PNG (.png), verlustfrei</translation>
+    </message>
+    <message>
+        <source>Output format</source>
+        <translation>Ausgabeformat</translation>
+    </message>
+    <message>
+        <source>The kind of file written. WebP and AVIF are smaller than JPEG at the same quality (AVIF the smallest, and the slowest to write); PNG is lossless and has no quality. WebP, AVIF and PNG keep transparency; only JPEG lays it over the background colour. Smoothing and Huffman codes are JPEG&apos;s own</source>
+        <translation>Die Art der geschriebenen Dateien. WebP und AVIF sind bei gleicher Qualität kleiner als JPEG (AVIF am kleinsten und am langsamsten zu schreiben); PNG ist verlustfrei und hat keine Qualitätsstufe. WebP, AVIF und PNG behalten die Transparenz; nur JPEG legt sie über die Hintergrundfarbe. Glättung und Huffman-Codes gibt es nur bei JPEG</translation>
     </message>
 </context>
 <context>
