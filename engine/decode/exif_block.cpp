@@ -8,7 +8,6 @@ namespace kolvane {
 
 namespace {
 
-constexpr std::string_view kExifHeader{"Exif\0\0", 6};
 constexpr std::string_view kLittleEndian = "II";
 constexpr std::string_view kBigEndian = "MM";
 constexpr std::uint16_t kTiffMagic = 42;
@@ -379,6 +378,17 @@ std::string ExifWithOnlyOrientation(std::uint16_t orientation) {
   exif += std::string("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18);
   exif += {static_cast<char>(orientation & 0xFF), static_cast<char>(orientation >> 8)};
   return exif + std::string(2 + kNextFieldBytes, '\0');
+}
+
+std::string_view ExifWithoutHeader(std::string_view exif) {
+  if (exif.starts_with(kExifHeader)) exif.remove_prefix(kExifHeader.size());
+  return exif;
+}
+
+std::string ExifWithHeader(std::string_view exif) {
+  std::string block(kExifHeader);
+  block += ExifWithoutHeader(exif);
+  return block;
 }
 
 }  // namespace kolvane

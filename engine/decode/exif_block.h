@@ -13,6 +13,16 @@
 
 namespace kolvane {
 
+// What precedes the TIFF structure in a JPEG's APP1 marker.
+inline constexpr std::string_view kExifHeader{"Exif\0\0", 6};
+
+// The block without the APP1 header, as WebP, AVIF and PNG files carry it.
+std::string_view ExifWithoutHeader(std::string_view exif);
+
+// The block with the APP1 header, as a JPEG file carries it: HEIF, WebP and PNG files hold the bare
+// TIFF structure, which a JPEG reader would not take for EXIF.
+std::string ExifWithHeader(std::string_view exif);
+
 struct ExifEdit {
   // The main picture's orientation, set where the block has the tag (a single SHORT); added to the
   // first directory too when `addOrientation` and the block has no orientation tag at all.

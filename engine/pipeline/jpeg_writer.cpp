@@ -1,6 +1,7 @@
 #include "engine/pipeline/jpeg_writer.h"
 
 #include "engine/decode/colour_management.h"
+#include "engine/decode/exif_block.h"
 #include "engine/pipeline/kept_metadata.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -252,7 +253,8 @@ void WriteComment(j_compress_ptr info, const char* comment) {
 
 // Like the library's writer, an EXIF block too long for one marker is cut to fit.
 void WriteExif(j_compress_ptr info, std::string_view exif) {
-  WriteMarker(info, kExifMarker, {exif.substr(0, kMaxMarkerPayload)});
+  const std::string block = ExifWithHeader(exif);
+  WriteMarker(info, kExifMarker, {std::string_view(block).substr(0, kMaxMarkerPayload)});
 }
 
 // ICC.1 embedding: each chunk is tagged with its 1-based number and the number of chunks.

@@ -40,6 +40,9 @@ void DescribeInExif(Magick::Image& image, const WrittenPicture& written, Size si
   edit.pixelSize = size;
   edit.dropThumbnail = written.reshaped;
   if (written.upright) edit.orientation = kExifUpright;
+  // Kept as stored, the block says the turn the picture was read with: a HEIF file's own rotation
+  // is applied as it is read, and the phone's EXIF copy of it must not turn it a second time.
+  if (!written.upright && recorded != Magick::UndefinedOrientation) edit.orientation = static_cast<std::uint16_t>(recorded);
   if (keepsTurn) {
     edit.orientation = static_cast<std::uint16_t>(recorded);
     edit.addOrientation = true;

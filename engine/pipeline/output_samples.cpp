@@ -5,20 +5,15 @@
 #include <stdexcept>
 
 #include "engine/decode/colour_management.h"
+#include "engine/decode/exif_block.h"
 
 namespace kolvane {
 namespace {
 
-constexpr std::string_view kExifHeader{"Exif\0\0", 6};
 constexpr std::string_view kRgbProfile = "RGB ";
 
 bool NameIs(std::string_view name, std::string_view expected) {
   return name.size() == expected.size() && strncasecmp(name.data(), expected.data(), name.size()) == 0;
-}
-
-std::string_view WithoutExifHeader(std::string_view exif) {
-  if (exif.starts_with(kExifHeader)) exif.remove_prefix(kExifHeader.size());
-  return exif;
 }
 
 // Grey pictures keep their values in all three channels, so they export as RGB as they are.
@@ -55,7 +50,7 @@ CarriedMetadata CarriedMetadataOf(const KeptMetadata& kept) {
   CarriedMetadata carried;
   carried.comment = kept.Comment();
   for (const auto& [name, bytes] : kept.Profiles()) {
-    if (NameIs(name, "EXIF") && carried.exif.empty()) carried.exif = WithoutExifHeader(bytes);
+    if (NameIs(name, "EXIF") && carried.exif.empty()) carried.exif = ExifWithoutHeader(bytes);
     else if (NameIs(name, "XMP") && carried.xmp.empty()) carried.xmp = bytes;
     else if (NameIs(name, "ICC") && carried.icc.empty() && IccColourSpace(bytes) == kRgbProfile) carried.icc = bytes;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/decode/geometry.h"
+#include "engine/decode/heif_fixture.h"
 #include "engine/pipeline/file_converter.h"
 #include "engine/pipeline/jpeg_writer.h"
 #include "support/test_support.h"
@@ -131,6 +132,25 @@ TEST(OutputMetadata, ATiffKeptAsStoredKeepsItsOrientationInTheWrittenExif) {
     Magick::Image out;
     out.read(Magick::Blob(converted.bytes.data(), converted.bytes.size()));
     EXPECT_EQ(out.attribute("exif:Orientation"), std::to_string(orientation)) << path;
+  }
+}
+
+// A phone's HEIC says its turn in the file's own rotation, which is applied as it is read, and
+// repeats it in its EXIF block: the written file must not tell a viewer to turn it again, whether
+// it is written upright or as stored.
+TEST(OutputMetadata, AHeicTurnedAsItIsReadIsNotTurnedAgainByItsExif) {
+  TempDir dir;
+  const fs::path path = dir / "phone.heic";
+  test::WriteHeif({.name = "phone", .orientation = heif_orientation_rotate_90_cw, .exif = true}, path);
+  for (const bool upright : {true, false}) {
+    ConversionSettings settings;
+    settings.Upright = upright;
+    const ConvertedJpeg converted = ConvertToJpeg(path.string(), settings, JpegParameters{});
+    ASSERT_EQ(converted.status, ConvertedJpeg::Status::Ready) << converted.reason;
+    Magick::Image out;
+    out.read(Magick::Blob(converted.bytes.data(), converted.bytes.size()));
+    EXPECT_EQ(out.columns(), 64u) << "upright " << upright;
+    EXPECT_EQ(out.attribute("exif:Orientation"), "1") << "upright " << upright;
   }
 }
 
