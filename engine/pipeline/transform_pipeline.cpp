@@ -179,7 +179,9 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path, cons
     // Only a preview may be drawn from part of a progressive file's scans.
     std::optional<PreviewScansOnly> previewScans;
     if (previewEnabled_) previewScans.emplace();
-    loaded = LoadImageFile(path, target, &lastLoadFailure_, keepGoing, OrientationChosen(upright));
+    const EmbeddedThumbnails thumbnails =
+        previewEnabled_ ? EmbeddedThumbnails::UsedWhenLargeEnough : EmbeddedThumbnails::Ignored;
+    loaded = LoadImageFile(path, target, &lastLoadFailure_, keepGoing, OrientationChosen(upright), thumbnails);
     currentPartial_ = previewScans && previewScans->DecodedPartly();
   }
   if (!loaded && lastLoadFailure_.abandoned) {
@@ -187,6 +189,8 @@ bool TransformPipeline::LoadCurrentImage(const std::filesystem::path& path, cons
     return true;
   }
   if (!loaded) return false;
+  // A picture the file carries for previews is not the one a run reads.
+  currentPartial_ = currentPartial_ || loaded->fromEmbeddedThumbnail;
   current_ = loaded->image;
   currentFullSize_ = loaded->fullSize;
   currentDamage_ = std::move(loaded->damage);

@@ -143,7 +143,8 @@ class TransformPipeline {
   // loader never asked, as for formats decoded whole.
   std::optional<Size> currentTarget_;
   bool currentTargetAsked_ = false;
-  bool currentPartial_ = false;  // decoded from the scans a preview needs, not all of them
+  // Drawn from the scans a preview needs, or from the file's own thumbnail picture: not what a run reads.
+  bool currentPartial_ = false;
   std::optional<Magick::Image> resized_;
   std::optional<Magick::Image> bordered_;
   std::optional<Magick::Image> final_;

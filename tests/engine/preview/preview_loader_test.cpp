@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/decode/heif_fixture.h"
 #include "engine/pipeline/file_converter.h"
 #include "engine/preview/preview_loader.h"
 #include "support/test_support.h"
@@ -212,6 +213,9 @@ TEST_F(PreviewLoaderTest, ThePicturePreviewedIsHandedOnWhenARunReadsItSo) {
   Magick::Image progressive = test::MakeGradientImage(1600, 1200);
   progressive.interlaceType(Magick::PlaneInterlace);
   test::WriteImage(progressive, dir / "progressive.jpg");
+  test::WriteHeif({.name = "phone", .size = {1600, 1200}}, dir / "phone.heic");
+  test::WriteHeif({.name = "phone-with-thumbnail", .size = {1600, 1200}, .thumbnailBox = 1000},
+                  dir / "phone-with-thumbnail.heic");
   struct Case {
     std::string file;
     ConversionSettings settings;
@@ -225,6 +229,8 @@ TEST_F(PreviewLoaderTest, ThePicturePreviewedIsHandedOnWhenARunReadsItSo) {
       {Fixture("scan.tif", 1600, 1200), into800x600, {160, 120}, true},         // read whole by every reader
       {(dir / "progressive.jpg").string(), into200x150, {100, 75}, false},      // from its DC scans alone
       {(dir / "progressive.jpg").string(), into800x600, {400, 300}, true},
+      {(dir / "phone.heic").string(), into800x600, {400, 300}, true},
+      {(dir / "phone-with-thumbnail.heic").string(), into800x600, {400, 300}, false},  // from its thumbnail
   };
   for (const Case& c : cases) {
     const std::string what = fs::path(c.file).filename().string() + " in " + std::to_string(c.box.width) + " x " +
