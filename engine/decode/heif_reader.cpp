@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/decode/heif_handles.h"
 #include "engine/decode/image_library.h"
 
 namespace kolvane {
@@ -29,21 +30,9 @@ constexpr unsigned kOpaque = 65535;  // the library's opacity is this less alpha
 // The decoder's planes, at most: luma, two chroma planes at full size (4:4:4), and alpha.
 constexpr std::size_t kColourPlanes = 3;
 
-struct ContextDeleter {
-  void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleDeleter {
-  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct ImageDeleter {
-  void operator()(heif_image* image) const { heif_image_release(image); }
-};
-struct OptionsDeleter {
-  void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
-};
-using Context = std::unique_ptr<heif_context, ContextDeleter>;
-using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
-using Picture = std::unique_ptr<heif_image, ImageDeleter>;
+using Context = heif::Context;
+using Handle = heif::Handle;
+using Picture = heif::Image;
 
 class HeifFailure : public std::runtime_error {
  public:
@@ -164,7 +153,7 @@ Magick::Image Described(const heif_image_handle* primary, const HeifLayout& layo
 Picture DecodeInterleaved(const heif_image_handle* handle, bool alpha, bool deep) {
   const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                   : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
-  const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+  const heif::DecodingOptions options(heif_decoding_options_alloc());
   heif_image* image = nullptr;
   Check(heif_decode_image(handle, &image, heif_colorspace_RGB, chroma, options.get()));
   return Picture(image);
@@ -345,7 +334,7 @@ bool StoreReduced(Rows& rows, ReducedPicture& picture, const KeepGoing& keepGoin
 }
 
 Picture DecodeNative(const heif_image_handle* handle) {
-  const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+  const heif::DecodingOptions options(heif_decoding_options_alloc());
   heif_image* image = nullptr;
   Check(heif_decode_image(handle, &image, heif_colorspace_undefined, heif_chroma_undefined, options.get()));
   return Picture(image);

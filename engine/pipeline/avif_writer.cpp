@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/decode/heif_handles.h"
 #include "engine/decode/upright_turn.h"
 
 namespace kolvane {
@@ -25,23 +26,7 @@ void Check(const heif_error& error) {
   if (error.code != heif_error_Ok) Fail(error.message != nullptr ? error.message : "unknown error");
 }
 
-struct ContextDeleter {
-  void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct EncoderDeleter {
-  void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
-};
-struct ImageDeleter {
-  void operator()(heif_image* image) const { heif_image_release(image); }
-};
-struct HandleDeleter {
-  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct OptionsDeleter {
-  void operator()(heif_encoding_options* options) const { heif_encoding_options_free(options); }
-};
-
-using Image = std::unique_ptr<heif_image, ImageDeleter>;
+using Image = heif::Image;
 
 Image HeifImageOf(const OutputSamples& samples) {
   const int width = static_cast<int>(samples.width);
@@ -77,18 +62,18 @@ int ByteCount(std::string_view bytes) {
 }  // namespace
 
 std::string EncodeAvif(const OutputSamples& samples, const CarriedMetadata& metadata, int quality) {
-  const std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+  const heif::Context context(heif_context_alloc());
   if (!context) Fail("out of memory");
   heif_encoder* found = nullptr;
   Check(heif_context_get_encoder_for_format(context.get(), heif_compression_AV1, &found));
-  const std::unique_ptr<heif_encoder, EncoderDeleter> encoder(found);
+  const heif::Encoder encoder(found);
   Check(heif_encoder_set_lossy_quality(encoder.get(), std::clamp(quality, 0, kMaxQuality)));
   Check(heif_encoder_set_parameter_integer(encoder.get(), "speed", kEncoderSpeed));
 
   const Image image = HeifImageOf(samples);
   if (!metadata.icc.empty())
     Check(heif_image_set_raw_color_profile(image.get(), "prof", metadata.icc.data(), metadata.icc.size()));
-  const std::unique_ptr<heif_encoding_options, OptionsDeleter> options(heif_encoding_options_alloc());
+  const heif::EncodingOptions options(heif_encoding_options_alloc());
   options->save_alpha_channel = samples.alpha ? 1 : 0;
   // A picture kept as stored keeps its orientation: HEIF readers go by the file's own transform
   // boxes, not by EXIF's tag. EXIF's numbering is libheif's.
@@ -96,7 +81,7 @@ std::string EncodeAvif(const OutputSamples& samples, const CarriedMetadata& meta
   if (NeedsTurn(stored)) options->image_orientation = static_cast<heif_orientation>(stored);
   heif_image_handle* encoded = nullptr;
   Check(heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &encoded));
-  const std::unique_ptr<heif_image_handle, HandleDeleter> handle(encoded);
+  const heif::Handle handle(encoded);
   if (!metadata.exif.empty())
     Check(heif_context_add_exif_metadata(context.get(), handle.get(), metadata.exif.data(), ByteCount(metadata.exif)));
   if (!metadata.xmp.empty())

@@ -14,6 +14,7 @@
 #include "engine/pipeline/file_converter.h"
 #include "engine/run/conversion_run.h"
 #include "settings/output_format.h"
+#include "support/convert_selection.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -36,42 +37,11 @@ const FormatCase kFormats[] = {
     {FormatPng, ".png", "PNG", 0.0},     // lossless
 };
 
-// Says yes to everything and notes what the run wrote or why it failed.
-class Recorder : public ConversionObserver {
- public:
-  std::vector<std::string> written;
-  std::string failure;
-  void RunRefused(const std::string& message) override { failure = message; }
-  bool ConfirmCreateFolder(const std::string&) override { return true; }
-  void OutputFolderChosen(const std::string&) override {}
-  void SetFileCount(std::uint64_t) override {}
-  bool ShowFile(const std::string&, const std::string&) override { return true; }
-  OverwriteChoice AskOverwrite(const std::string&) override { return OverwriteChoice::Yes; }
-  void RunFailed(const std::string&, const std::string& message) override { failure = message; }
-  void ExploreFolder(const std::string&) override {}
-  void FileConverted(const std::string&, const std::string& output) override { written.push_back(output); }
-};
-
-class OneFile : public SelectedFiles {
- public:
-  explicit OneFile(std::string path) : path_(std::move(path)) {}
-  std::size_t Count() const override { return 1; }
-  std::string PathAt(std::size_t) const override { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Converts `input` into `out` as Convert Selection does; the file written, or nullopt.
 std::optional<fs::path> RunOn(const fs::path& input, const fs::path& out, const JpegParameters& jpeg,
                               ConversionSettings settings = {}) {
   settings.FileNames.Folder = out.string();
-  const FixedSettings fixed({settings, jpeg});
-  OverwriteAnswers answers;
-  Recorder recorder;
-  ConversionRun run(fixed, answers, recorder);
-  const OneFile selected(input.string());
-  run.Start(ConvertScope::ConvertSelection, input.parent_path().string(), &selected);
+  const test::SelectionRun recorder = test::ConvertSelectionOf(input.string(), input.parent_path().string(), {settings, jpeg});
   EXPECT_EQ(recorder.written.size(), 1u) << recorder.failure;
   if (recorder.written.size() != 1) return std::nullopt;
   return fs::path(recorder.written.front());

@@ -9,6 +9,7 @@
 #include "engine/preview/output_forecast.h"
 #include "engine/run/conversion_run.h"
 #include "settings/output_format.h"
+#include "support/convert_selection.h"
 #include "support/test_support.h"
 
 namespace kolvane {
@@ -18,32 +19,6 @@ using test::MakeGradientImage;
 using test::TempDir;
 using test::WriteImage;
 namespace fs = std::filesystem;
-
-// Says yes to everything and notes what the run wrote or why it refused.
-class Recorder : public ConversionObserver {
- public:
-  std::vector<std::string> written;
-  std::string refusal, failure;
-  void RunRefused(const std::string& message) override { refusal = message; }
-  bool ConfirmCreateFolder(const std::string&) override { return true; }
-  void OutputFolderChosen(const std::string&) override {}
-  void SetFileCount(std::uint64_t) override {}
-  bool ShowFile(const std::string&, const std::string&) override { return true; }
-  OverwriteChoice AskOverwrite(const std::string&) override { return OverwriteChoice::Yes; }
-  void RunFailed(const std::string&, const std::string& message) override { failure = message; }
-  void ExploreFolder(const std::string&) override {}
-  void FileConverted(const std::string&, const std::string& output) override { written.push_back(output); }
-};
-
-class OneFile : public SelectedFiles {
- public:
-  explicit OneFile(std::string path) : path_(std::move(path)) {}
-  std::size_t Count() const override { return 1; }
-  std::string PathAt(std::size_t) const override { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The byte size the forecaster finds, waited for.
 std::optional<JpegSizeForecast> ForecastBytes(const std::string& input, const ConversionSettings& settings,
@@ -165,13 +140,7 @@ TEST(OutputForecast, TellsWhatAConversionOfTheFileWrites) {
       jpeg.OutputFormat = format.index;
       const OutputForecast forecast = ForecastOutput(input, loaded->fullSize, settings, in.string(), jpeg.OutputFormat);
       const std::optional<JpegSizeForecast> bytes = ForecastBytes(input, settings, jpeg);
-      const FixedSettings fixed({settings, jpeg});
-
-      OverwriteAnswers answers;
-      Recorder recorder;
-      ConversionRun run(fixed, answers, recorder);
-      const OneFile selected(input);
-      run.Start(ConvertScope::ConvertSelection, in.string(), &selected);
+      const test::SelectionRun recorder = test::ConvertSelectionOf(input, in.string(), {settings, jpeg});
 
       ASSERT_EQ(recorder.written.size(), 1u) << recorder.failure;
       const std::string& written = recorder.written.front();
@@ -195,13 +164,7 @@ TEST(OutputForecast, NamingThatARunRefusesIsRefusedAlike) {
   ConversionSettings settings;
   settings.FileNames.Suffix = "/../elsewhere";
   const OutputForecast forecast = ForecastOutput(input, {20, 10}, settings, dir.path().string(), FormatJpeg);
-  const FixedSettings fixed({settings, {}});
-
-  OverwriteAnswers answers;
-  Recorder recorder;
-  ConversionRun run(fixed, answers, recorder);
-  const OneFile selected(input);
-  run.Start(ConvertScope::ConvertSelection, dir.path().string(), &selected);
+  const test::SelectionRun recorder = test::ConvertSelectionOf(input, dir.path().string(), {settings, {}});
   EXPECT_FALSE(recorder.refusal.empty());
   EXPECT_EQ(forecast.refusal, recorder.refusal);
   EXPECT_TRUE(forecast.path.empty());
