@@ -125,5 +125,6 @@ inline constexpr int kJpegMetadataLabel = 1100;
 inline constexpr int kJpegMetadataList = 1101;
 inline constexpr int kJpegFormatLabel = 1110;
 inline constexpr int kJpegFormatList = 1111;
+inline constexpr int kJpegQualityRange = 1112;
 
 }  // namespace kolvane::ids

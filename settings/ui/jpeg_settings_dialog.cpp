@@ -154,7 +154,8 @@ void JpegSettingsDialog::SetUpFormatList() {
 void JpegSettingsDialog::ShowFormatControls() {
   const OutputFormatTraits& format = TraitsOfFormat(formatList_->currentIndex());
   const bool jpeg = format.index == FormatJpeg;
-  for (const int id : {ids::kJpegQualitySlider, ids::kJpegQualityBox, ids::kJpegBestCompression, ids::kJpegBestQuality})
+  for (const int id : {ids::kJpegQualitySlider, ids::kJpegQualityBox, ids::kJpegQualityRange, ids::kJpegBestCompression,
+                       ids::kJpegBestQuality})
     controls_.Control(id)->setEnabled(format.hasQuality);
   for (QLabel* label : findChildren<QLabel*>())
     if (label->buddy() == qualityBox_) label->setEnabled(format.hasQuality);

@@ -177,6 +177,7 @@ TEST_F(JpegSettingsDialogTest, TheFormatChoiceIsShownStoredAppliedAndGreysWhatIt
     list->setCurrentIndex(c.format);
     EXPECT_EQ(QualityBox()->isEnabled(), c.quality) << c.format;
     EXPECT_EQ(Slider()->isEnabled(), c.quality) << c.format;
+    EXPECT_EQ(Get<QLabel>(ids::kJpegQualityRange)->isEnabled(), c.quality) << c.format;
     EXPECT_EQ(SmoothingBox()->isEnabled(), c.jpegOwn) << c.format;
     EXPECT_EQ(Huffman()->isEnabled(), c.jpegOwn) << c.format;
   }
