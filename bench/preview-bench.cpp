@@ -14,6 +14,9 @@
 //    the file read again waits for the tooltip and is left out), for a 4 MP baseline JPEG of the
 //    photo corpus and an 18 MP baseline and progressive JPEG made from it with `convert`, resized
 //    into 800 x 600 and as they are; then the same for a byte size asked for by the tooltip.
+//  - first, a walk through 50 photos of the corpus with 18 MP ones among them, each tooltip asked
+//    for (or, with "walk, focus only" as the case, none): the CPU per focus and the window's peak
+//    memory after it.
 // CPU time is from getrusage (the process, every thread), not wall time: the machine may be shared.
 // Fixtures are made on the first run and kept in the folder given (default: a folder under the
 // system's temporary folder). The photo corpus is bench/corpus-photos (make-corpus.sh), or the
@@ -318,6 +321,40 @@ ConversionSettings FitInto800x600() {
 
 }  // namespace
 
+// Focuses kWalkFocuses photos one after the other, as a user walks through a folder, each with its
+// tooltip asked for or not, at the reset settings (the picture kept at its size, the costliest byte
+// size): the window's peak and present memory after it. The photo corpus, with `large` between them.
+void WalkThroughPhotos(PreviewPresenter& presenter, QLabel& box, const fs::path& corpus,
+                       const std::vector<fs::path>& large, bool askTooltips) {
+  constexpr int kWalkFocuses = 50;
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(corpus, error)) {
+    if (entry.path().extension() == ".jpg") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (std::size_t i = 0; i < large.size(); ++i) {
+    files.insert(files.begin() + static_cast<std::ptrdiff_t>(std::min(files.size(), (i + 1) * 7)), large[i]);
+  }
+  if (files.empty()) return;
+  const long peakBefore = PeakResidentMb();
+  const double cpuBefore = ProcessCpuMs();
+  for (int i = 0; i < kWalkFocuses; ++i) {
+    const fs::path& file = files[i % files.size()];
+    bool bytesKnown = false;
+    if (askTooltips) {
+      FocusUntilBytes(presenter, box, file, ConversionSettings{});
+    } else {
+      FocusUntilSettled(presenter, file, ConversionSettings{}, &bytesKnown);
+    }
+  }
+  std::printf("a walk through %d photos (%zu files, %zu of 18 MP), %s, as they are: %.0f ms CPU "
+              "per focus; peak %ld MB (before it %ld MB), now %ld MB (goal: peak <= 200 MB)\n",
+              kWalkFocuses, files.size(), large.size(), askTooltips ? "each tooltip asked for" : "no tooltip asked for",
+              (ProcessCpuMs() - cpuBefore) / kWalkFocuses, PeakResidentMb(),
+              peakBefore, ResidentMb());
+}
+
 int main(int argc, char** argv) {
   kolvane::RestartWithHugePageHeap(argv);  // as the desktop program does
   kolvane::TuneHeapForConversions();
@@ -350,6 +387,12 @@ int main(int argc, char** argv) {
   std::printf("load average before: %s\n", LoadAverage().c_str());
   const char* photos = std::getenv("KOLVANE_BENCH_PHOTOS");
   const fs::path corpus = photos ? fs::path(photos) : fs::path(KOLVANE_BENCH_DIR) / "corpus-photos";
+  // First, while nothing else has raised the peak: a user walking through a folder of photos.
+  // The peak only rises: one walk a run ("walk, focus only" as the case name for the other).
+  const bool askTooltips = wanted("walk, tooltips asked");
+  if (askTooltips || wanted("walk, focus only")) {
+    WalkThroughPhotos(presenter, box, corpus, {jpeg18, jpeg18Sideways}, askTooltips);
+  }
   const fs::path corpus4 = CorpusBaselineJpeg(corpus);
   if (corpus4.empty()) {
     std::printf("no baseline JPEG of 4 MP in %s (bench/make-corpus.sh makes it): focus costs left out\n",
