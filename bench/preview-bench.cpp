@@ -170,6 +170,20 @@ fs::path MakeEighteenMegapixels(const fs::path& source, const fs::path& folder, 
   return path;
 }
 
+// A phone's photo: 12 MP HEIC with a thumbnail picture of 320 pixels inside (heif-enc of
+// libheif-examples, a bench dependency); empty when it cannot be made.
+fs::path MakePhoneHeic(const fs::path& source, const fs::path& folder) {
+  const fs::path path = folder / (source.stem().string() + "-12mp-with-thumbnail.heic");
+  if (fs::exists(path)) return path;
+  const fs::path picture = folder / "phone-picture.png";
+  const std::string command = "convert '" + source.string() + "' -resize '4032x3024!' '" + picture.string() +
+                              "' && heif-enc -q 80 -t 320 '" + picture.string() + "' -o '" + path.string() +
+                              "' >/dev/null";
+  const bool made = std::system(command.c_str()) == 0;
+  fs::remove(picture);
+  return made ? path : fs::path{};
+}
+
 double ProcessCpuMs() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -400,6 +414,7 @@ int main(int argc, char** argv) {
   } else {
     const fs::path corpus18 = MakeEighteenMegapixels(corpus4, folder, false);
     const fs::path corpus18Progressive = MakeEighteenMegapixels(corpus4, folder, true);
+    const fs::path phoneHeic = MakePhoneHeic(corpus4, folder);
     std::printf("per focus until what it set off is done, CPU of every thread (getrusage), library on one thread "
                 "(median of %d); from %s\n",
                 runs, corpus4.filename().c_str());
@@ -409,7 +424,8 @@ int main(int argc, char** argv) {
       double goalResizedMs, goalAsItIsMs;  // 0: none
     } focusCases[] = {{"4 MP baseline", corpus4, 40, 0},
                       {"18 MP baseline", corpus18, 120, 0},
-                      {"18 MP progressive", corpus18Progressive, 200, 300}};
+                      {"18 MP progressive", corpus18Progressive, 200, 300},
+                      {"12 MP HEIC with a thumbnail", phoneHeic, 100, 0}};
     const struct {
       const char* name;
       ConversionSettings settings;
@@ -417,7 +433,7 @@ int main(int argc, char** argv) {
     } focusSettings[] = {{"into 800 x 600", FitInto800x600(), true}, {"as it is", ConversionSettings{}, false}};
     for (const auto& s : focusSettings) {
       for (const auto& c : focusCases) {
-        if (!wanted(c.name)) continue;
+        if (!wanted(c.name) || c.path.empty()) continue;
         std::vector<double> cpu, tipCpu;
         bool bytesKnown = false;
         for (int i = 0; i < runs; ++i) {
@@ -429,7 +445,7 @@ int main(int argc, char** argv) {
         const double goal = s.resized ? c.goalResizedMs : c.goalAsItIsMs;
         char goalText[32] = "";
         if (goal > 0) std::snprintf(goalText, sizeof goalText, "(goal <= %.0f)", goal);
-        std::printf("  %-18s %-15s %7.1f ms CPU %-14s byte size %-24s; with the tooltip asked %7.1f ms CPU\n",
+        std::printf("  %-27s %-15s %7.1f ms CPU %-14s byte size %-24s; with the tooltip asked %7.1f ms CPU\n",
                     c.name, s.name, Median(cpu), goalText,
                     bytesKnown ? "from the preview's read" : "waits for the tooltip", Median(tipCpu));
       }
