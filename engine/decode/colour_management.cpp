@@ -21,6 +21,12 @@ constexpr std::size_t kCmykChannels = 4;
 constexpr std::size_t kRgbChannels = 3;
 static_assert(sizeof(MagickCore::Quantum) == sizeof(std::uint16_t), "pixels are taken as 16-bit samples");
 
+// The header's creation date (six big-endian 16-bit numbers, year to second). Little CMS stamps
+// the moment the profile is made; a fixed one keeps the outputs of one input the same bytes from
+// one run (or program) to the next. The profile carries no ID (an MD5 over the date) to update.
+constexpr std::size_t kCreationDateOffset = 24;
+constexpr unsigned char kCreationDate[12] = {0x07, 0xD0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};  // 2000-01-01
+
 // Little CMS's own sRGB profile, made once.
 const std::string& SrgbProfile() {
   static const std::string bytes = [] {
@@ -32,6 +38,10 @@ const std::string& SrgbProfile() {
       if (!cmsSaveProfileToMem(srgb, profile.data(), &size)) profile.clear();
     }
     if (srgb != nullptr) cmsCloseProfile(srgb);
+    if (profile.size() >= kCreationDateOffset + sizeof kCreationDate) {
+      profile.replace(kCreationDateOffset, sizeof kCreationDate, reinterpret_cast<const char*>(kCreationDate),
+                      sizeof kCreationDate);
+    }
     return profile;
   }();
   return bytes;

@@ -4,6 +4,7 @@
 #include <lcms2.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "engine/decode/colour_management.h"
 #include "engine/decode/image_loader.h"
@@ -294,6 +295,24 @@ TEST(ColourManagement, APressPictureGoesToSrgbCloseToTheExactTransform) {
   EXPECT_EQ(turned.renderingIntent(), exact.renderingIntent());
   EXPECT_EQ(turned.gamma(), exact.gamma());
   EXPECT_EQ(ProfileColourSpace(turned), "RGB ");
+}
+
+// The sRGB profile a CMYK picture is written with does not depend on when the program runs, so
+// that one input gives the same bytes from one run to the next, in the window as on the command
+// line. (Its header has a creation date.)
+TEST(ColourManagement, TheSrgbProfileWrittenForACmykPictureIsNotDatedByTheRun) {
+  Magick::Image picture = RedCmykPicture(test::GreyingCmykProfile(10));
+  ConvertCmykToSrgb(picture);
+  const MagickCore::StringInfo* icc = MagickCore::GetImageProfile(picture.constImage(), "ICC");
+  ASSERT_NE(icc, nullptr);
+  ASSERT_GE(MagickCore::GetStringInfoLength(icc), 36u);
+  const unsigned char* header = MagickCore::GetStringInfoDatum(icc);
+  const auto number = [&](std::size_t at) { return header[at] << 8 | header[at + 1]; };
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  gmtime_r(&now, &today);
+  EXPECT_FALSE(number(24) == today.tm_year + 1900 && number(26) == today.tm_mon + 1 && number(28) == today.tm_mday)
+      << "dated " << number(24) << "-" << number(26) << "-" << number(28);
 }
 
 }  // namespace
