@@ -9,8 +9,9 @@
 #   KOLVANE_JOBS=N         workers of both (default: one per processor)
 #   KOLVANE_SETS="corpus corpus-mix"  the sets to measure (default: all six)
 # For corpus-cmyk (CMYK JPEG with a press profile) it also converts corpus-cmyk-plain (the same
-# pictures as sRGB JPEG without a profile) and prints kolvane-convert's CPU time for the one against
-# the other (goal <= 1.3), beside djpeg's for decoding both sets at the scale the run reads them.
+# pictures as sRGB JPEG without a profile) and corpus-cmyk-unprofiled (the same CMYK samples without
+# the profile) and prints kolvane-convert's CPU time against each (goal <= 1.3), beside djpeg's for
+# decoding the CMYK and the sRGB files at the scale the run reads them.
 #   KOLVANE_MAX_SIZE=SIZE  also run kolvane-convert with --max-size SIZE (say 40k, below most
 #                          outputs) and print its CPU time against the run without (goal <= 1.3)
 #   KOLVANE_BENCH_SCALE_OUT=1  also run bench/scale-out-bench.sh with the same binary: shares
@@ -117,16 +118,20 @@ for set in $sets; do
     rm -rf "$work/run/out-plain" && mkdir -p "$work/run/out-plain"
     measure plain env XDG_CONFIG_HOME="$work" "$KOLVANE_CONVERT" -q --overwrite yes "${jobs_args[@]}" \
       -s "$work/bench.atg" -o "$work/run/out-plain" "$root/bench/corpus-cmyk-plain"
+    measure unprofiled env XDG_CONFIG_HOME="$work" "$KOLVANE_CONVERT" -q --overwrite yes "${jobs_args[@]}" \
+      -s "$work/bench.atg" -o "$work/run/out-plain" "$root/bench/corpus-cmyk-unprofiled"
     # 3000 x 2000 fitted into 800 x 600: the readers decode at libjpeg's 3/8 scale.
     measure djpeg-cmyk sh -c 'for f in "$@"; do djpeg -scale 3/8 "$f" >/dev/null; done' djpeg "${inputs[@]}"
     measure djpeg-plain sh -c 'for f in "$@"; do djpeg -scale 3/8 "$f" >/dev/null; done' djpeg \
       "$root"/bench/corpus-cmyk-plain/*.jpg
     read -r _ p_cpu _ <"$work/plain.stat"
+    read -r _ u_cpu _ <"$work/unprofiled.stat"
     read -r _ k_cpu_now _ <"$work/kolvane.stat"
     read -r _ dc_cpu _ <"$work/djpeg-cmyk.stat"
     read -r _ dp_cpu _ <"$work/djpeg-plain.stat"
-    cmyk_line=$(awk -v k="$k_cpu_now" -v p="$p_cpu" -v dc="$dc_cpu" -v dp="$dp_cpu" 'BEGIN {
+    cmyk_line=$(awk -v k="$k_cpu_now" -v p="$p_cpu" -v u="$u_cpu" -v dc="$dc_cpu" -v dp="$dp_cpu" 'BEGIN {
       printf "kolvane-convert CMYK with profile: %.2f CPU seconds, %.2fx the same pictures as sRGB without one (%.2f; goal <= 1.3)\n", k, k / p, p
+      printf "                                   %.2fx the same CMYK samples without the profile (%.2f)\n", k / u, u
       printf "djpeg at 3/8 alone: CMYK %.2f CPU seconds, %.2fx the sRGB files (%.2f)", dc, dc / dp, dp }')
   fi
   measure window "$KOLVANE_WINDOW_BENCH" "$work/bench.atg" "$corpus" "$work/run/out-window" "$window_jobs"
