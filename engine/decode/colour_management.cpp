@@ -153,6 +153,24 @@ ProfileStep TurnThroughSharedTransform(Magick::Image& image, std::string_view ic
   return step;
 }
 
+// Through the picture's embedded CMYK profile, if it has one: the shared transform, or where
+// Little CMS cannot build that, the library's own transform. A profile neither can use leaves the
+// picture in CMYK; the writer never stores that profile with RGB.
+ProfileStep TurnThroughEmbeddedProfile(Magick::Image& image) {
+  const std::string& srgb = SrgbProfile();
+  const std::string_view icc = EmbeddedIcc(image);
+  if (IccColourSpace(icc) != kCmykSignature || srgb.empty()) return ProfileStep::Unusable;
+  const ProfileStep step = TurnThroughSharedTransform(image, icc, srgb);
+  if (step != ProfileStep::Unusable) return step;
+  // Given a new profile while holding one, the library transforms the pixels from the old to the
+  // new one and sets the colour model the new one describes.
+  try {
+    image.profile(std::string(kIccProfileName), Magick::Blob(srgb.data(), srgb.size()));
+  } catch (const Magick::Exception&) {
+  }
+  return image.colorSpace() == Magick::CMYKColorspace ? ProfileStep::Unusable : ProfileStep::Done;
+}
+
 }  // namespace
 
 std::string_view IccColourSpace(std::string_view icc) {
@@ -164,27 +182,11 @@ void ConvertCmykToSrgb(Magick::Image& image) {
   if (image.colorSpace() != Magick::CMYKColorspace) return;
   const bool wasQuiet = image.quiet();
   image.quiet(true);
-  const std::string& srgb = SrgbProfile();
-  const std::string_view icc = EmbeddedIcc(image);
-  if (IccColourSpace(icc) == kCmykSignature && !srgb.empty()) {
-    const ProfileStep step = TurnThroughSharedTransform(image, icc, srgb);
-    if (step == ProfileStep::Abandoned) {
-      image.quiet(wasQuiet);
-      return;
-    }
-    if (step == ProfileStep::Unusable) {
-      // Given a new profile while holding one, the library transforms the pixels from the old to
-      // the new one and sets the colour model the new one describes. A profile it cannot use
-      // leaves the picture to the plain formula below; the writer never stores it with RGB.
-      try {
-        image.profile(std::string(kIccProfileName), Magick::Blob(srgb.data(), srgb.size()));
-      } catch (const Magick::Exception&) {
-      }
-    }
+  if (TurnThroughEmbeddedProfile(image) != ProfileStep::Abandoned) {
+    // The modulation of the colour step would take the C, M and Y channels for R, G and B (a red
+    // picture came out cyan): a picture still in CMYK goes to sRGB by the library's formula.
+    if (image.colorSpace() == Magick::CMYKColorspace) image.colorSpace(Magick::sRGBColorspace);
   }
-  // The modulation of the colour step would take the C, M and Y channels for R, G and B (a red
-  // picture came out cyan): a picture still in CMYK goes to sRGB by the library's formula first.
-  if (image.colorSpace() == Magick::CMYKColorspace) image.colorSpace(Magick::sRGBColorspace);
   image.quiet(wasQuiet);
 }
 
