@@ -6,9 +6,10 @@ namespace kolvane {
 
 namespace {
 
-// A grid of 23 points a side for four inputs, as the image library asks Little CMS for: between 2
-// and 15 levels of 255 from the exact colours on photographs (mean 0.15), built in about 0.1 s. A
-// finer grid halves the mean but costs four times as long to build and keeps the gamut's edge.
+// A grid of 23 points a side for four inputs, as the image library asks Little CMS for: at most 15
+// levels of 255 from the exact colours on twelve press photographs (mean 0.15), 19 over the whole
+// sRGB cube, built in about 0.1 s. A finer grid (33) halves the mean but takes four times as long
+// to build, and the largest differences stay where clipped colours meet at the gamut's edge.
 // No one-pixel cache: the transform is shared between threads.
 constexpr cmsUInt32Number kTransformFlags = cmsFLAGS_HIGHRESPRECALC | cmsFLAGS_NOCACHE;
 
