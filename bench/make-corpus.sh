@@ -10,6 +10,13 @@
 #                         (14.7 to 17.9 megapixels) of both packages.
 #   bench/corpus-heic     twelve phone-size HEIC photos (4032 x 3024, 12 megapixels) made by the
 #                         image library from the first twelve photographs.
+#   bench/corpus-cmyk     twelve distinct photographs at 3000 x 2000 as CMYK JPEG (quality 90)
+#                         carrying Ghostscript's CMYK profile (libgs-common), as a press workflow
+#                         hands them on.
+#   bench/corpus-cmyk-plain  the same pictures from the same source, size and quality as sRGB
+#                         JPEG without a profile: what a profile costs is the CPU between the two.
+#   bench/corpus-cmyk-unprofiled  the CMYK pictures of corpus-cmyk without their profile (the same
+#                         samples; the plain formula turns them to RGB).
 # Idempotent: a complete set is left as it is.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -32,17 +39,49 @@ make_heic() {
   touch corpus-heic/.complete
   echo "corpus-heic: $n files in bench/corpus-heic"
 }
-# The HEIC set needs no download once the photographs are there.
+
+readonly cmyk_profile=/usr/share/color/icc/ghostscript/default_cmyk.icc
+readonly srgb_profile=/usr/share/color/icc/ghostscript/srgb.icc
+# make_cmyk: both CMYK sets, from the photographs. The source is tagged sRGB first so that the
+# second profile turns the pixels into that profile's inks and stays in the file.
+make_cmyk() {
+  [ -f "$cmyk_profile" ] && [ -f "$srgb_profile" ] || {
+    echo "corpus-cmyk needs Ghostscript's profiles (apt-get install libgs-common)" >&2; exit 1; }
+  local photo name n=0
+  rm -rf corpus-cmyk.tmp corpus-cmyk-plain.tmp corpus-cmyk-unprofiled.tmp
+  mkdir -p corpus-cmyk.tmp corpus-cmyk-plain.tmp corpus-cmyk-unprofiled.tmp
+  while IFS= read -r -d '' photo; do
+    [ "$n" -lt 12 ] || break
+    name=$(basename "${photo%.*}")
+    convert "$photo" -strip -resize '3000x2000!' -quality 90 "corpus-cmyk-plain.tmp/$name.jpg"
+    convert "$photo" -strip -resize '3000x2000!' -profile "$srgb_profile" -profile "$cmyk_profile" \
+      -quality 90 "corpus-cmyk.tmp/$name.jpg"
+    convert "$photo" -strip -resize '3000x2000!' -profile "$srgb_profile" -profile "$cmyk_profile" \
+      +profile '*' -quality 90 "corpus-cmyk-unprofiled.tmp/$name.jpg"
+    n=$((n + 1))
+  done < <(find corpus-photos/ -maxdepth 1 -type f ! -name '.*' ! -name '*-copy*' -print0 | sort -z)
+  rm -rf corpus-cmyk corpus-cmyk-plain corpus-cmyk-unprofiled
+  mv corpus-cmyk-plain.tmp corpus-cmyk-plain
+  mv corpus-cmyk-unprofiled.tmp corpus-cmyk-unprofiled
+  mv corpus-cmyk.tmp corpus-cmyk
+  touch corpus-cmyk-plain/.complete corpus-cmyk-unprofiled/.complete corpus-cmyk/.complete
+  echo "corpus-cmyk, corpus-cmyk-plain, corpus-cmyk-unprofiled: $n files each"
+}
+# The HEIC and CMYK sets need no download once the photographs are there.
 if [ -f corpus-photos/.complete ] && [ ! -f corpus-heic/.complete ]; then make_heic; fi
+cmyk_complete() { [ -f corpus-cmyk/.complete ] && [ -f corpus-cmyk-plain/.complete ] && [ -f corpus-cmyk-unprofiled/.complete ]; }
+if [ -f corpus-photos/.complete ] && ! cmyk_complete; then make_cmyk; fi
 
 all_complete=1
 for stamp in "corpus/.complete-$wanted" corpus-photos/.complete corpus-artwork/.complete corpus-mix/.complete \
              corpus-heic/.complete; do
   [ -f "$stamp" ] || all_complete=0
 done
+cmyk_complete || all_complete=0
 if [ "$all_complete" = 1 ]; then
-  for set in corpus corpus-photos corpus-artwork corpus-mix corpus-heic; do
-    echo "$set: $(find "$set" -type f ! -name '.*' | wc -l) files in bench/$set (already built)"
+  for set in corpus corpus-photos corpus-artwork corpus-mix corpus-heic corpus-cmyk corpus-cmyk-plain \
+             corpus-cmyk-unprofiled; do
+    echo "$set: $(find "$set/" -type f ! -name '.*' | wc -l) files in bench/$set (already built)"
   done
   exit 0
 fi
@@ -131,3 +170,4 @@ fill() {
   touch corpus-mix/.complete
 }
 [ -f corpus-heic/.complete ] || make_heic
+cmyk_complete || make_cmyk

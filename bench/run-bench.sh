@@ -7,7 +7,11 @@
 #   KOLVANE_CONVERT=path   use this binary instead of building build-bench/kolvane-convert
 #   KOLVANE_WINDOW_BENCH=path  likewise for build-bench/bench/kolvane-window-run-bench
 #   KOLVANE_JOBS=N         workers of both (default: one per processor)
-#   KOLVANE_SETS="corpus corpus-mix"  the sets to measure (default: all five)
+#   KOLVANE_SETS="corpus corpus-mix"  the sets to measure (default: all six)
+# For corpus-cmyk (CMYK JPEG with a press profile) it also converts corpus-cmyk-plain (the same
+# pictures as sRGB JPEG without a profile) and corpus-cmyk-unprofiled (the same CMYK samples without
+# the profile) and prints kolvane-convert's CPU time against each (goal <= 1.3), beside djpeg's for
+# decoding the CMYK and the sRGB files at the scale the run reads them.
 #   KOLVANE_MAX_SIZE=SIZE  also run kolvane-convert with --max-size SIZE (say 40k, below most
 #                          outputs) and print its CPU time against the run without (goal <= 1.3)
 #   KOLVANE_BENCH_SCALE_OUT=1  also run bench/scale-out-bench.sh with the same binary: shares
@@ -25,7 +29,7 @@ if [ -z "${KOLVANE_CONVERT:-}" ] || [ -z "${KOLVANE_WINDOW_BENCH:-}" ]; then
   : "${KOLVANE_CONVERT:=$root/build-bench/kolvane-convert}"
   : "${KOLVANE_WINDOW_BENCH:=$root/build-bench/bench/kolvane-window-run-bench}"
 fi
-readonly sets=${KOLVANE_SETS:-corpus corpus-photos corpus-artwork corpus-mix corpus-heic}
+readonly sets=${KOLVANE_SETS:-corpus corpus-photos corpus-artwork corpus-mix corpus-heic corpus-cmyk}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -110,6 +114,26 @@ for set in $sets; do
       printf "kolvane-convert --max-size %s: %.2f CPU seconds, %.2fx the run without (goal <= 1.3); %d files over",
         size, l, l / k, over }')
   fi
+  if [ "$set" = corpus-cmyk ]; then
+    rm -rf "$work/run/out-plain" && mkdir -p "$work/run/out-plain"
+    measure plain env XDG_CONFIG_HOME="$work" "$KOLVANE_CONVERT" -q --overwrite yes "${jobs_args[@]}" \
+      -s "$work/bench.atg" -o "$work/run/out-plain" "$root/bench/corpus-cmyk-plain"
+    measure unprofiled env XDG_CONFIG_HOME="$work" "$KOLVANE_CONVERT" -q --overwrite yes "${jobs_args[@]}" \
+      -s "$work/bench.atg" -o "$work/run/out-plain" "$root/bench/corpus-cmyk-unprofiled"
+    # 3000 x 2000 fitted into 800 x 600: the readers decode at libjpeg's 3/8 scale.
+    measure djpeg-cmyk sh -c 'for f in "$@"; do djpeg -scale 3/8 "$f" >/dev/null; done' djpeg "${inputs[@]}"
+    measure djpeg-plain sh -c 'for f in "$@"; do djpeg -scale 3/8 "$f" >/dev/null; done' djpeg \
+      "$root"/bench/corpus-cmyk-plain/*.jpg
+    read -r _ p_cpu _ <"$work/plain.stat"
+    read -r _ u_cpu _ <"$work/unprofiled.stat"
+    read -r _ k_cpu_now _ <"$work/kolvane.stat"
+    read -r _ dc_cpu _ <"$work/djpeg-cmyk.stat"
+    read -r _ dp_cpu _ <"$work/djpeg-plain.stat"
+    cmyk_line=$(awk -v k="$k_cpu_now" -v p="$p_cpu" -v u="$u_cpu" -v dc="$dc_cpu" -v dp="$dp_cpu" 'BEGIN {
+      printf "kolvane-convert CMYK with profile: %.2f CPU seconds, %.2fx the same pictures as sRGB without one (%.2f; goal <= 1.3)\n", k, k / p, p
+      printf "                                   %.2fx the same CMYK samples without the profile (%.2f)\n", k / u, u
+      printf "djpeg at 3/8 alone: CMYK %.2f CPU seconds, %.2fx the sRGB files (%.2f)", dc, dc / dp, dp }')
+  fi
   measure window "$KOLVANE_WINDOW_BENCH" "$work/bench.atg" "$corpus" "$work/run/out-window" "$window_jobs"
   measure mogrify mogrify -path "$work/run/out-mogrify" -format jpg -scale '800x600>' -quality 75 \
     "$work"/run/mogrify-in/*
@@ -140,6 +164,7 @@ for set in $sets; do
     printf "window outputs: %s\n", same == "yes" ? "the same bytes as kolvane-convert" : "DIFFER from kolvane-convert"
   }'
   [ -z "${KOLVANE_MAX_SIZE:-}" ] || echo "$limit_line"
+  [ "$set" != corpus-cmyk ] || echo "$cmyk_line"
   [ "$size_errors" -eq 0 ] && [ "$same_bytes" = yes ] || failures=$((failures + 1))
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

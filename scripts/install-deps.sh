@@ -28,6 +28,9 @@ packages=(
   parallel
   # A PNG's picture data inflated at once (engine/decode/png_reduced_reader).
   libdeflate-dev
+  # Ghostscript's CMYK press profile: the colour management tests turn pictures through it, and
+  # bench/make-corpus.sh separates the CMYK sets with it.
+  libgs-common
 )
 # Benchmark tools are only needed by bench/.
 if [ "${KOLVANE_BENCH_DEPS:-0}" = 1 ]; then

@@ -12,9 +12,11 @@ namespace kolvane {
 // on; empty when the bytes are too short to be a profile.
 std::string_view IccColourSpace(std::string_view icc);
 
-// A CMYK picture is brought into sRGB: through its embedded CMYK profile when it has one (the
-// image library's colour management; it then carries an sRGB profile), else by the library's
-// plain formula. Other pictures are left as they are.
+// A CMYK picture is brought into sRGB: through its embedded CMYK profile when it has one (Little
+// CMS's precalculated transform of it, built once for all the pictures with that profile and
+// within a few levels of 255 of the library's exact transform; the picture then carries an sRGB
+// profile, as after the library's), else by the library's plain formula. Other pictures are left
+// as they are.
 void ConvertCmykToSrgb(Magick::Image& image);
 
 // Every later step takes a picture's channels for red, green and blue: a CMYK picture goes to sRGB

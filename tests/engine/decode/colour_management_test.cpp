@@ -4,50 +4,20 @@
 #include <lcms2.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "engine/decode/colour_management.h"
 #include "engine/decode/image_loader.h"
 #include "engine/pipeline/file_converter.h"
 #include "engine/pipeline/resize_plan.h"
 #include "engine/pipeline/transform_pipeline.h"
+#include "greying_cmyk_profile.h"
 #include "support/test_support.h"
 
 namespace kolvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A CMYK output profile under which every ink mix is a neutral grey, the lighter the less ink
-// (L* = 100 - 25 x total ink): the red of the test picture (full magenta and yellow) is a mid grey
-// through it, while the library's plain formula gives red.
-std::string GreyingCmykProfile() {
-  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(profile, 2.1);
-  cmsSetDeviceClass(profile, cmsSigOutputClass);
-  cmsSetColorSpace(profile, cmsSigCmykData);
-  cmsSetPCS(profile, cmsSigLabData);
-  cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
-  cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 2, 4, 3, nullptr);
-  cmsStageSampleCLut16bit(
-      grid,
-      [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
-        const double ink = (in[0] + in[1] + in[2] + in[3]) / 65535.0;
-        const cmsCIELab grey{100 - 25 * ink, 0, 0};
-        cmsFloat2LabEncodedV2(out, &grey);
-        return TRUE;
-      },
-      nullptr, 0);
-  cmsPipelineInsertStage(lut, cmsAT_END, grid);
-  cmsWriteTag(profile, cmsSigAToB0Tag, lut);
-  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-  cmsPipelineFree(lut);
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  std::string bytes(size, '\0');
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
-}
 
 std::string ProfileColourSpace(const Magick::Image& image) {
   const MagickCore::StringInfo* icc = MagickCore::GetImageProfile(image.constImage(), "ICC");
@@ -67,7 +37,7 @@ TEST(ColourManagement, CmykJpegWithAProfileGoesToSrgbThroughIt) {
     Magick::Image picture(Magick::Geometry(32, 32), Magick::Color("red"));
     picture.colorSpace(Magick::CMYKColorspace);
     if (c.withProfile) {
-      const std::string icc = GreyingCmykProfile();
+      const std::string icc = test::GreyingCmykProfile();
       MagickCore::StringInfo* profile = MagickCore::BlobToStringInfo(icc.data(), icc.size());
       MagickCore::SetImageProfile(picture.image(), "ICC", profile);
       MagickCore::DestroyStringInfo(profile);
@@ -194,6 +164,155 @@ TEST(ColourManagement, ACmykPictureTurnedToSrgbOnceReducedLooksAsTurnedFirst) {
     EXPECT_LE(d.largest, c.within.largest) << c.name;
     EXPECT_LE(d.mean, c.within.mean) << c.name;
   }
+}
+
+
+// The red of the first test's picture in CMYK (full magenta and yellow), carrying `icc`.
+Magick::Image RedCmykPicture(const std::string& icc) {
+  Magick::Image picture(Magick::Geometry(32, 32), Magick::Color("red"));
+  picture.colorSpace(Magick::CMYKColorspace);
+  MagickCore::StringInfo* profile = MagickCore::BlobToStringInfo(icc.data(), icc.size());
+  MagickCore::SetImageProfile(picture.image(), "ICC", profile);
+  MagickCore::DestroyStringInfo(profile);
+  return picture;
+}
+
+double CentreRedOf(const std::string& jpeg) {
+  Magick::Image written;
+  written.read(Magick::Blob(jpeg.data(), jpeg.size()));
+  return Magick::ColorRGB(written.pixelColor(16, 16)).red();
+}
+
+// Files with different profiles in one process each go through their own profile, however they
+// follow one another: profiles of one size that differ only in their colours are told apart.
+TEST(ColourManagement, EachProfileOfARunTurnsItsOwnPictures) {
+  struct Case {
+    const char* name;
+    double lightnessPerInk;
+    double grey;  // of the red picture through that profile, as the library's exact transform gives it
+  } cases[] = {
+      {"darker profile", 25, 0.47},
+      {"lighter profile", 10, 0.71},
+      {"darker profile again", 25, 0.47},
+  };
+  ASSERT_EQ(test::GreyingCmykProfile(25).size(), test::GreyingCmykProfile(10).size());
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    const fs::path input = dir / (std::string(c.name) + ".jpg");
+    test::WriteImage(RedCmykPicture(test::GreyingCmykProfile(c.lightnessPerInk)), input);
+    const ConvertedJpeg converted = ConvertToJpeg(input.string(), ConversionSettings{}, JpegParameters{});
+    ASSERT_EQ(converted.status, ConvertedJpeg::Status::Ready) << c.name << ": " << converted.reason;
+    EXPECT_NEAR(CentreRedOf(converted.bytes), c.grey, 0.02) << c.name;
+  }
+}
+
+// A CMYK header over bytes Little CMS cannot use: the picture goes to sRGB by the plain formula,
+// as when it has no profile, and the file converts.
+TEST(ColourManagement, ACmykPictureWithAnUnusableProfileGoesToSrgbByTheFormula) {
+  const std::string whole = test::GreyingCmykProfile();
+  // The header, then the tag count (4 bytes, big-endian) and 12 bytes for each tag.
+  constexpr std::size_t kHeaderBytes = 128;
+  const auto byte = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(whole[at])); };
+  const std::size_t tags = byte(kHeaderBytes) << 24 | byte(kHeaderBytes + 1) << 16 | byte(kHeaderBytes + 2) << 8 |
+                           byte(kHeaderBytes + 3);
+  std::string garbled = whole;
+  std::fill(garbled.begin() + kHeaderBytes + 4 + 12 * tags, garbled.end(), '\xAB');
+  struct Case {
+    const char* name;
+    std::string icc;
+  } cases[] = {
+      {"header alone", whole.substr(0, kHeaderBytes)},
+      {"tags garbled", garbled},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    ASSERT_EQ(IccColourSpace(c.icc), "CMYK") << c.name;
+    const fs::path input = dir / (std::string(c.name) + ".jpg");
+    test::WriteImage(RedCmykPicture(c.icc), input);
+    const ConvertedJpeg converted = ConvertToJpeg(input.string(), ConversionSettings{}, JpegParameters{});
+    ASSERT_EQ(converted.status, ConvertedJpeg::Status::Ready) << c.name << ": " << converted.reason;
+    EXPECT_GT(CentreRedOf(converted.bytes), 0.9) << c.name;
+  }
+}
+
+Magick::Blob LittleCmsSrgbProfile() {
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(srgb, nullptr, &size);
+  std::string bytes(size, '\0');
+  cmsSaveProfileToMem(srgb, bytes.data(), &size);
+  cmsCloseProfile(srgb);
+  return Magick::Blob(bytes.data(), bytes.size());
+}
+
+// The sRGB cube at 64 levels a side: 8 x 8 tiles of red across and green down, blue from tile to
+// tile.
+Magick::Image EverySrgbColour() {
+  constexpr unsigned kLevels = 64, kTiles = 8, kSide = kLevels * kTiles;
+  Magick::Image cube(Magick::Geometry(kSide, kSide), Magick::Color("black"));
+  cube.type(Magick::TrueColorType);
+  cube.modifyImage();
+  Magick::Pixels view(cube);
+  Magick::PixelPacket* pixels = view.get(0, 0, kSide, kSide);
+  const auto level = [](unsigned step) { return Magick::Color::scaleDoubleToQuantum(step / (kLevels - 1.0)); };
+  for (unsigned y = 0; y < kSide; ++y) {
+    for (unsigned x = 0; x < kSide; ++x) {
+      Magick::PixelPacket& p = pixels[std::size_t{y} * kSide + x];
+      p.red = level(x % kLevels);
+      p.green = level(y % kLevels);
+      p.blue = level(y / kLevels * kTiles + x / kLevels);
+      p.opacity = 0;
+    }
+  }
+  view.sync();
+  return cube;
+}
+
+// Every colour separated for print through a press profile, then turned back to sRGB: within a
+// few levels of the library's exact transform of every pixel, and described as that leaves it.
+TEST(ColourManagement, APressPictureGoesToSrgbCloseToTheExactTransform) {
+  const std::string cmykProfile = InstalledCmykProfile();
+  if (cmykProfile.empty()) GTEST_SKIP() << "no CMYK profile installed (libgs-common's default_cmyk.icc)";
+  Magick::Image separated = EverySrgbColour();
+  // Tagged sRGB first, so that the press profile turns the colours into its inks.
+  separated.profile("ICC", LittleCmsSrgbProfile());
+  separated.profile("ICC", Magick::Blob(cmykProfile.data(), cmykProfile.size()));
+  ASSERT_EQ(separated.colorSpace(), Magick::CMYKColorspace);
+
+  Magick::Image exact = separated;
+  exact.profile("ICC", LittleCmsSrgbProfile());
+  Magick::Image turned = separated;
+  ConvertCmykToSrgb(turned);
+
+  const Differences d = DifferencesOf(turned, exact);
+  std::printf("largest difference %d, mean %.3f levels of 255\n", d.largest, d.mean);
+  // Measured: 19 and 0.22 here, at most 15 and 0.22 on photographs; the largest where colours
+  // clipped at the gamut's edge meet. A coarser grid (17 points) gives 22 and 0.33.
+  EXPECT_LE(d.largest, 19);
+  EXPECT_LE(d.mean, 0.25);
+  EXPECT_EQ(turned.colorSpace(), exact.colorSpace());
+  EXPECT_EQ(turned.constImage()->type, exact.constImage()->type);
+  EXPECT_EQ(turned.renderingIntent(), exact.renderingIntent());
+  EXPECT_EQ(turned.gamma(), exact.gamma());
+  EXPECT_EQ(ProfileColourSpace(turned), "RGB ");
+}
+
+// The sRGB profile a CMYK picture is written with does not depend on when the program runs, so
+// that one input gives the same bytes from one run to the next, in the window as on the command
+// line. (Its header has a creation date.)
+TEST(ColourManagement, TheSrgbProfileWrittenForACmykPictureIsNotDatedByTheRun) {
+  Magick::Image picture = RedCmykPicture(test::GreyingCmykProfile(10));
+  ConvertCmykToSrgb(picture);
+  const MagickCore::StringInfo* icc = MagickCore::GetImageProfile(picture.constImage(), "ICC");
+  ASSERT_NE(icc, nullptr);
+  ASSERT_GE(MagickCore::GetStringInfoLength(icc), 36u);
+  const unsigned char* header = MagickCore::GetStringInfoDatum(icc);
+  const auto number = [&](std::size_t at) { return header[at] << 8 | header[at + 1]; };
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  gmtime_r(&now, &today);
+  EXPECT_FALSE(number(24) == today.tm_year + 1900 && number(26) == today.tm_mon + 1 && number(28) == today.tm_mday)
+      << "dated " << number(24) << "-" << number(26) << "-" << number(28);
 }
 
 }  // namespace
