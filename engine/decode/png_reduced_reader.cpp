@@ -175,13 +175,17 @@ class ReducingConsumer {
     layout_ = layout;
     const unsigned colourLanes = layout.channels >= 3 ? 3 : 1;
     matte_ = picture_.Matte();
+    // 8-bit rows with alpha just where the picture has a matte are the scale's own layout.
+    const bool hasAlpha = layout.channels % 2 == 0;
+    direct_ = layout.bitDepth == 8 && hasAlpha == matte_;
     decoded_.resize(layout.rowBytes);
-    quanta_.resize(std::size_t{from_.width} * (colourLanes + (matte_ ? 1 : 0)));
+    if (!direct_) quanta_.resize(std::size_t{from_.width} * (colourLanes + (matte_ ? 1 : 0)));
     picture_.Begin(from_, colourLanes);
     return decoded_.data();
   }
 
   bool Take() {
+    if (direct_) return picture_.Push(std::span<const std::uint8_t>(decoded_));
     ToQuanta();
     return picture_.Push(quanta_);
   }
@@ -234,6 +238,7 @@ class ReducingConsumer {
   ReducedPicture& picture_;
   RowLayout layout_{};
   bool matte_ = false;
+  bool direct_ = false;  // the decoded rows go to the picture as they are
   std::vector<png_byte> decoded_;
   std::vector<Quantum16> quanta_;
 };

@@ -28,18 +28,28 @@ Quantum16 ClampToQuantum(double value) {
 }
 
 
-template <unsigned ColourLanes, bool Matte>
-void LoadRow(const Quantum16* __restrict in, double* __restrict x, std::uint32_t width) {
+// A sample as the library holds it, from either kind of row.
+int QuantumOf(Quantum16 sample) { return sample; }
+int QuantumOf(std::uint8_t sample) { return sample * static_cast<int>(kQuantumPerByte); }
+
+// The library's opacity (0 opaque) and alpha (the range less the opacity) of a row's last lane: a
+// 16-bit row holds the opacity, an 8-bit one the alpha.
+int OpacityOf(Quantum16 opacity) { return opacity; }
+int OpacityOf(std::uint8_t alpha) { return static_cast<int>(kQuantumRange) - QuantumOf(alpha); }
+int AlphaOf(Quantum16 opacity) { return static_cast<int>(kQuantumRange) - opacity; }
+int AlphaOf(std::uint8_t alpha) { return QuantumOf(alpha); }
+
+template <unsigned ColourLanes, bool Matte, class Sample>
+void LoadRow(const Sample* __restrict in, double* __restrict x, std::uint32_t width) {
   constexpr unsigned kLanes = ColourLanes + Matte;
   if constexpr (!Matte) {
-    for (std::size_t i = 0; i < std::size_t{width} * kLanes; ++i) x[i] = in[i];
+    for (std::size_t i = 0; i < std::size_t{width} * kLanes; ++i) x[i] = QuantumOf(in[i]);
     return;
   }
   for (std::uint32_t column = 0; column < width; ++column, in += kLanes, x += kLanes) {
-    const Quantum16 opacity = in[ColourLanes];
-    const double alpha = kQuantumScale * static_cast<int>(static_cast<int>(kQuantumRange) - opacity);
-    for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = alpha * in[lane];
-    x[ColourLanes] = opacity;
+    const double alpha = kQuantumScale * AlphaOf(in[ColourLanes]);
+    for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = alpha * QuantumOf(in[lane]);
+    x[ColourLanes] = OpacityOf(in[ColourLanes]);
   }
 }
 
@@ -132,7 +142,12 @@ StreamingScale::StreamingScale(Size from, Size to, unsigned colourLanes, bool ma
   Advance();
 }
 
-bool StreamingScale::Push(std::span<const Quantum16> row) {
+bool StreamingScale::Push(std::span<const Quantum16> row) { return Take(row); }
+
+bool StreamingScale::Push(std::span<const std::uint8_t> row) { return Take(row); }
+
+template <class Sample>
+bool StreamingScale::Take(std::span<const Sample> row) {
   if (row.size() != source_.size()) return false;
   // Rows below the last one the library's loop reads do not count.
   if (waiting_ == Waiting::Nothing) return true;
@@ -170,10 +185,11 @@ bool StreamingScale::Advance() {
 }
 
 // x_vector: the row with its colour premultiplied by alpha when the picture has a matte.
-void StreamingScale::Load(std::span<const Quantum16> row) {
+template <class Sample>
+void StreamingScale::Load(std::span<const Sample> row) {
   ++rowsIn_;
   WithLayout([&]<unsigned ColourLanes, bool Matte> {
-    LoadRow<ColourLanes, Matte>(row.data(), source_.data(), from_.width);
+    LoadRow<ColourLanes, Matte, Sample>(row.data(), source_.data(), from_.width);
   });
 }
 
