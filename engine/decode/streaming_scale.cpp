@@ -14,7 +14,8 @@ constexpr double kEpsilon = 1.0e-12;
 
 double PerceptibleReciprocal(double x) {
   const double sign = x < 0.0 ? -1.0 : 1.0;
-  return sign * x >= kEpsilon ? 1.0 / x : sign / kEpsilon;
+  // One division either way (sign / kEpsilon is 1 / (sign * kEpsilon) exactly), so that it vectorises.
+  return 1.0 / (sign * x >= kEpsilon ? x : sign * kEpsilon);
 }
 
 // The library's rounding to a sample: 0 at or below 0 (and for NaN), the range's top at or above
@@ -48,6 +49,7 @@ void LoadRow(const Sample* __restrict in, double* __restrict x, std::uint32_t wi
   }
   for (std::uint32_t column = 0; column < width; ++column, in += kLanes, x += kLanes) {
     const double alpha = kQuantumScale * AlphaOf(in[ColourLanes]);
+#pragma GCC unroll 3
     for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = alpha * QuantumOf(in[lane]);
     x[ColourLanes] = OpacityOf(in[ColourLanes]);
   }
@@ -99,20 +101,20 @@ void ScaleRowAcross(const double* s, std::uint32_t fromWidth, double* reduced, s
   if (!nextColumn) store(t);
 }
 
-// Back to samples: the colour divided by the pixel's alpha again, then rounded.
+// Back to samples: the colour divided by the pixel's alpha again (in place), then rounded.
 template <unsigned ColourLanes, bool Matte>
-void DeliverRow(const double* t, Quantum16* q, std::uint32_t width) {
+void DeliverRow(double* t, Quantum16* q, std::uint32_t width) {
   constexpr unsigned kLanes = ColourLanes + Matte;
-  for (std::uint32_t x = 0; x < width; ++x, t += kLanes, q += kLanes) {
-    if constexpr (Matte) {
-      const double alpha = PerceptibleReciprocal(kQuantumScale * (kQuantumRange - t[ColourLanes]));
-      for (unsigned lane = 0; lane < ColourLanes; ++lane) q[lane] = ClampToQuantum(alpha * t[lane]);
-      q[ColourLanes] = ClampToQuantum(t[ColourLanes]);
-    } else {
-      // The library multiplies by the reciprocal of an alpha of 1: the value itself.
-      for (unsigned lane = 0; lane < ColourLanes; ++lane) q[lane] = ClampToQuantum(t[lane]);
+  // The library multiplies by the reciprocal of an alpha of 1 without a matte: the value itself.
+  if constexpr (Matte) {
+    for (double* pixel = t; pixel < t + std::size_t{width} * kLanes; pixel += kLanes) {
+      const double alpha = PerceptibleReciprocal(kQuantumScale * (kQuantumRange - pixel[ColourLanes]));
+#pragma GCC unroll 3
+      for (unsigned lane = 0; lane < ColourLanes; ++lane) pixel[lane] *= alpha;
     }
   }
+  // Rounded in one flat loop, which vectorises.
+  for (std::size_t i = 0; i < std::size_t{width} * kLanes; ++i) q[i] = ClampToQuantum(t[i]);
 }
 
 }  // namespace
