@@ -40,18 +40,20 @@ int OpacityOf(std::uint8_t alpha) { return static_cast<int>(kQuantumRange) - Qua
 int AlphaOf(Quantum16 opacity) { return static_cast<int>(kQuantumRange) - opacity; }
 int AlphaOf(std::uint8_t alpha) { return QuantumOf(alpha); }
 
-template <unsigned ColourLanes, bool Matte, class Sample>
-void LoadRow(const Sample* __restrict in, double* __restrict x, std::uint32_t width) {
+// The row's x_vector, sample by sample: `use(i, value)` takes each in turn. Colour is
+// premultiplied by alpha when the picture has a matte.
+template <unsigned ColourLanes, bool Matte, class Sample, class Use>
+void ForEachLoaded(const Sample* __restrict in, std::uint32_t width, Use&& use) {
   constexpr unsigned kLanes = ColourLanes + Matte;
   if constexpr (!Matte) {
-    for (std::size_t i = 0; i < std::size_t{width} * kLanes; ++i) x[i] = QuantumOf(in[i]);
+    for (std::size_t i = 0; i < std::size_t{width} * kLanes; ++i) use(i, double(QuantumOf(in[i])));
     return;
   }
-  for (std::uint32_t column = 0; column < width; ++column, in += kLanes, x += kLanes) {
+  for (std::size_t column = 0, i = 0; column < width; ++column, in += kLanes, i += kLanes) {
     const double alpha = kQuantumScale * AlphaOf(in[ColourLanes]);
 #pragma GCC unroll 3
-    for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = alpha * QuantumOf(in[lane]);
-    x[ColourLanes] = OpacityOf(in[ColourLanes]);
+    for (unsigned lane = 0; lane < ColourLanes; ++lane) use(i + lane, alpha * QuantumOf(in[lane]));
+    use(i + ColourLanes, double(OpacityOf(in[ColourLanes])));
   }
 }
 
@@ -153,12 +155,16 @@ bool StreamingScale::Take(std::span<const Sample> row) {
   if (row.size() != source_.size()) return false;
   // Rows below the last one the library's loop reads do not count.
   if (waiting_ == Waiting::Nothing) return true;
-  Load(row);
   const Waiting was = waiting_;
   waiting_ = Waiting::Nothing;
-  if (was == Waiting::RowToAdd) {
+  if (was == Waiting::RowToAdd && rowsIn_ + 1 < from_.height) {
+    // The next step takes a new row: this one is added as it is loaded, and not kept.
+    LoadAndAdd(row);
+  } else if (was == Waiting::RowToAdd) {
+    Load(row);
     AddWholeRow();
   } else {
+    Load(row);
     needRow_ = false;
     if (!FinishOutputRow()) return false;
   }
@@ -190,8 +196,9 @@ bool StreamingScale::Advance() {
 template <class Sample>
 void StreamingScale::Load(std::span<const Sample> row) {
   ++rowsIn_;
+  double* __restrict x = source_.data();
   WithLayout([&]<unsigned ColourLanes, bool Matte> {
-    LoadRow<ColourLanes, Matte, Sample>(row.data(), source_.data(), from_.width);
+    ForEachLoaded<ColourLanes, Matte>(row.data(), from_.width, [x](std::size_t i, double value) { x[i] = value; });
   });
 }
 
@@ -201,6 +208,23 @@ void StreamingScale::AddWholeRow() {
   double* __restrict sum = sum_.data();
   const double* __restrict x = source_.data();
   for (std::size_t i = 0; i < sum_.size(); ++i) sum[i] += share * x[i];
+  WholeRowAdded();
+}
+
+// Load and AddWholeRow at once, for a row that is not read again.
+template <class Sample>
+void StreamingScale::LoadAndAdd(std::span<const Sample> row) {
+  ++rowsIn_;
+  const double share = rowShare_;
+  double* __restrict sum = sum_.data();
+  WithLayout([&]<unsigned ColourLanes, bool Matte> {
+    ForEachLoaded<ColourLanes, Matte>(row.data(), from_.width,
+                                      [sum, share](std::size_t i, double value) { sum[i] += share * value; });
+  });
+  WholeRowAdded();
+}
+
+void StreamingScale::WholeRowAdded() {
   rowSpan_ -= rowShare_;
   rowShare_ = double(to_.height) / double(from_.height);
   needRow_ = true;

@@ -49,6 +49,9 @@ class StreamingScale {
   template <class Sample>
   void Load(std::span<const Sample> row);
   void AddWholeRow();
+  template <class Sample>
+  void LoadAndAdd(std::span<const Sample> row);
+  void WholeRowAdded();
   bool FinishOutputRow();
   void ScaleAcross();
   bool Deliver();
