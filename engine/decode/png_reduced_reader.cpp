@@ -80,6 +80,15 @@ std::optional<Chunk> ChunkAt(std::string_view bytes, std::size_t offset) {
                bytes.substr(offset, kChunkFrameBytes + length)};
 }
 
+// A critical chunk's type starts with a capital letter; a decoder must understand it.
+bool IsCritical(const Chunk& chunk) { return chunk.type[0] >= 'A' && chunk.type[0] <= 'Z'; }
+
+// The CRC over the chunk's type and data is the one the chunk ends with.
+bool CrcIsRight(const Chunk& chunk) {
+  const std::string_view typed = chunk.whole.substr(4, 4 + chunk.data.size());
+  return libdeflate_crc32(0, typed.data(), typed.size()) == BigEndian32(chunk.whole.substr(8 + chunk.data.size()));
+}
+
 void AppendChunk(std::string& out, std::string_view type, std::string_view data) {
   AppendBigEndian32(out, static_cast<std::uint32_t>(data.size()));
   const std::size_t typeAt = out.size();
@@ -166,13 +175,17 @@ class ReducingConsumer {
     layout_ = layout;
     const unsigned colourLanes = layout.channels >= 3 ? 3 : 1;
     matte_ = picture_.Matte();
+    // 8-bit rows with alpha just where the picture has a matte are the scale's own layout.
+    const bool hasAlpha = layout.channels % 2 == 0;
+    direct_ = layout.bitDepth == 8 && hasAlpha == matte_;
     decoded_.resize(layout.rowBytes);
-    quanta_.resize(std::size_t{from_.width} * (colourLanes + (matte_ ? 1 : 0)));
+    if (!direct_) quanta_.resize(std::size_t{from_.width} * (colourLanes + (matte_ ? 1 : 0)));
     picture_.Begin(from_, colourLanes);
     return decoded_.data();
   }
 
   bool Take() {
+    if (direct_) return picture_.Push(std::span<const std::uint8_t>(decoded_));
     ToQuanta();
     return picture_.Push(quanta_);
   }
@@ -225,6 +238,7 @@ class ReducingConsumer {
   ReducedPicture& picture_;
   RowLayout layout_{};
   bool matte_ = false;
+  bool direct_ = false;  // the decoded rows go to the picture as they are
   std::vector<png_byte> decoded_;
   std::vector<Quantum16> quanta_;
 };
@@ -301,61 +315,56 @@ struct DecompressorDeleter {
 }  // namespace
 
 StoredPicturePng::StoredPicturePng(std::string_view bytes, std::size_t pictureAt, std::size_t pictureEnd,
-                                   std::string inflated)
+                                   std::unique_ptr<char[]> inflated, std::size_t inflatedBytes)
     : inflated_(std::move(inflated)) {
+  const std::string_view rows(inflated_.get(), inflatedBytes);
   // The stream's frame: zlib's header, a header before each stored block, and the checksum.
   constexpr std::size_t kMaxStoredBlock = 65535;
   constexpr std::size_t kBlockHeader = 5;
-  const std::size_t blocks = (inflated_.size() + kMaxStoredBlock - 1) / kMaxStoredBlock;
-  const std::size_t streamBytes = 2 + blocks * kBlockHeader + inflated_.size() + 4;
+  const std::size_t blocks = (rows.size() + kMaxStoredBlock - 1) / kMaxStoredBlock;
+  const std::size_t streamBytes = 2 + blocks * kBlockHeader + rows.size() + 4;
   frames_.reserve(8 + 2 + blocks * kBlockHeader + 4 + 4);
   AppendBigEndian32(frames_, static_cast<std::uint32_t>(streamBytes));
   frames_.append("IDAT\x78\x01", 6);
-  for (std::size_t at = 0; at < inflated_.size(); at += kMaxStoredBlock) {
-    const std::size_t length = std::min(kMaxStoredBlock, inflated_.size() - at);
-    frames_.push_back(at + length == inflated_.size() ? '\x01' : '\x00');  // the last block says so
+  for (std::size_t at = 0; at < rows.size(); at += kMaxStoredBlock) {
+    const std::size_t length = std::min(kMaxStoredBlock, rows.size() - at);
+    frames_.push_back(at + length == rows.size() ? '\x01' : '\x00');  // the last block says so
     frames_.push_back(static_cast<char>(length & 0xFF));
     frames_.push_back(static_cast<char>(length >> 8));
     frames_.push_back(static_cast<char>(~length & 0xFF));
     frames_.push_back(static_cast<char>((~length >> 8) & 0xFF));
   }
-  AppendBigEndian32(frames_, libdeflate_adler32(1, inflated_.data(), inflated_.size()));
+  frames_.append(4, '\0');  // the stream's checksum, which is not checked
   // The pieces refer to frames_, which is not to grow any more.
   const std::string_view frames = frames_;
   pieces_.push_back(bytes.substr(0, pictureAt));
   pieces_.push_back(frames.substr(0, 10));
   std::size_t frameAt = 10;
-  for (std::size_t at = 0; at < inflated_.size(); at += kMaxStoredBlock, frameAt += kBlockHeader) {
+  for (std::size_t at = 0; at < rows.size(); at += kMaxStoredBlock, frameAt += kBlockHeader) {
     pieces_.push_back(frames.substr(frameAt, kBlockHeader));
-    pieces_.push_back(std::string_view(inflated_).substr(at, kMaxStoredBlock));
+    pieces_.push_back(rows.substr(at, kMaxStoredBlock));
   }
   pieces_.push_back(frames.substr(frameAt, 4));
-  std::uint32_t crc = 0;
-  for (std::size_t piece = 1; piece < pieces_.size(); ++piece) {
-    const std::string_view typed = piece == 1 ? pieces_[piece].substr(4) : pieces_[piece];
-    crc = libdeflate_crc32(crc, typed.data(), typed.size());
-  }
-  for (int shift = 24; shift >= 0; shift -= 8) crc_[3 - shift / 8] = static_cast<char>(crc >> shift & 0xFF);
-  pieces_.push_back(std::string_view(crc_.data(), crc_.size()));
+  pieces_.push_back(std::string_view(crc_.data(), crc_.size()));  // the chunk's CRC, which is not checked
   pieces_.push_back(bytes.substr(pictureEnd));
 }
 
 std::unique_ptr<StoredPicturePng> PngWithPictureDataStored(std::string_view bytes, const PngHeader& header) {
   const std::size_t inflatedBytes = InflatedBytes(header);
   if (header.interlaced || inflatedBytes == 0 || inflatedBytes > kWholeInflateMaxBytes) return nullptr;
-  // The picture data chunks, one after another, each whole with its CRC right.
+  // Every chunk whole up to the end chunk, the critical ones (libpng checks no CRC of those in the
+  // stored file) with their CRC right, and the picture data chunks one after another.
   std::size_t offset = kSignature.size();
   std::size_t pictureAt = 0;
   std::size_t pictureEnd = 0;
   std::string joined;
   std::string_view compressed;
-  for (std::size_t chunks = 0; chunks <= kMaxStandInChunks; ++chunks) {
+  for (std::size_t chunks = 0;; ++chunks) {
     const std::optional<Chunk> chunk = ChunkAt(bytes, offset);
-    if (!chunk) return nullptr;
+    if (!chunk || chunks > kMaxStandInChunks) return nullptr;
+    if (IsCritical(*chunk) && !CrcIsRight(*chunk)) return nullptr;
     if (chunk->type == "IDAT") {
-      const std::string_view typed = chunk->whole.substr(4, 4 + chunk->data.size());
-      if (libdeflate_crc32(0, typed.data(), typed.size()) != BigEndian32(chunk->whole.substr(8 + chunk->data.size())))
-        return nullptr;
+      if (pictureEnd != 0 && pictureEnd != offset) return nullptr;  // picture data in two runs
       if (pictureAt == 0) {
         pictureAt = offset;
         compressed = chunk->data;
@@ -365,24 +374,23 @@ std::unique_ptr<StoredPicturePng> PngWithPictureDataStored(std::string_view byte
         compressed = joined;
       }
       pictureEnd = offset + chunk->whole.size();
-    } else if (pictureAt != 0) {
-      break;
     }
-    if (chunk->type == "IEND") return nullptr;
+    if (chunk->type == "IEND") break;
     offset += chunk->whole.size();
   }
   if (pictureAt == 0) return nullptr;
   const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
   if (!decompressor) return nullptr;
-  std::string inflated(inflatedBytes, '\0');
+  // Every byte is written by the inflater, or the rows are not taken.
+  auto inflated = std::make_unique_for_overwrite<char[]>(inflatedBytes);
   std::size_t read = 0;
   std::size_t written = 0;
-  if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed.data(), compressed.size(), inflated.data(),
-                                    inflated.size(), &read, &written) != LIBDEFLATE_SUCCESS ||
-      read != compressed.size() || written != inflated.size()) {
+  if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed.data(), compressed.size(), inflated.get(),
+                                    inflatedBytes, &read, &written) != LIBDEFLATE_SUCCESS ||
+      read != compressed.size() || written != inflatedBytes) {
     return nullptr;
   }
-  return std::make_unique<StoredPicturePng>(bytes, pictureAt, pictureEnd, std::move(inflated));
+  return std::make_unique<StoredPicturePng>(bytes, pictureAt, pictureEnd, std::move(inflated), inflatedBytes);
 }
 
 std::size_t WholeInflateBytes(const PngHeader& header) {
@@ -481,8 +489,12 @@ ReducedRead DecodePngReduced(std::string_view bytes, const PngHeader& header, co
   png.info = png_create_info_struct(png.png);
   if (png.info == nullptr) return ReducedRead::LeftToLibrary;
   png_set_read_fn(png.png, &state, ReadBytes);
-  // libdeflate checked the stream's checksum already.
-  if (stored) png_set_option(png.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  // The file's own checksums were checked with the stored rows made: the stream's by libdeflate, the
+  // critical chunks' CRCs by PngWithPictureDataStored. The stored file's are not computed at all.
+  if (stored) {
+    png_set_option(png.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_set_crc_action(png.png, PNG_CRC_QUIET_USE, PNG_CRC_DEFAULT);
+  }
   ReducingConsumer consumer(header.size, picture);
   const ReducedRead outcome = DecodeRows(png.png, png.info, consumer, keepGoing);
   if (outcome != ReducedRead::Decoded) return outcome;

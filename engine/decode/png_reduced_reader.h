@@ -64,22 +64,25 @@ inline constexpr std::size_t kWholeInflateMaxBytes = std::size_t{48} << 20;
 
 // The file with its picture data inflated at once and stored again in one chunk, as the whole
 // inflater hands it to libpng: pieces of the file and of the inflated rows, read one after
-// another, so that nothing but the inflated rows is copied.
+// another, so that nothing but the inflated rows is copied. The stored chunk's CRC and its
+// stream's checksum are left zero: libpng is told to skip them, the file's own having been checked.
 class StoredPicturePng {
  public:
-  StoredPicturePng(std::string_view bytes, std::size_t pictureAt, std::size_t pictureEnd, std::string inflated);
+  StoredPicturePng(std::string_view bytes, std::size_t pictureAt, std::size_t pictureEnd,
+                   std::unique_ptr<char[]> inflated, std::size_t inflatedBytes);
   StoredPicturePng(const StoredPicturePng&) = delete;
   StoredPicturePng& operator=(const StoredPicturePng&) = delete;
   std::span<const std::string_view> Pieces() const { return pieces_; }
 
  private:
-  std::string inflated_;
+  std::unique_ptr<char[]> inflated_;
   std::string frames_;  // the chunk's length and type, the stream's header, block headers, checksum
   std::array<char, 4> crc_{};
   std::vector<std::string_view> pieces_;
 };
 
-// Null where the picture data is left to the streaming inflater.
+// Null where the picture data is left to the streaming inflater: anything unusual in the file's
+// chunks (a critical chunk's CRC wrong, picture data in two runs, no end chunk) or its picture data.
 std::unique_ptr<StoredPicturePng> PngWithPictureDataStored(std::string_view bytes, const PngHeader& header);
 
 // The bytes the whole inflater holds for a picture of `header` that it takes: the inflated rows,

@@ -40,6 +40,8 @@ void ReducedPicture::Begin(Size from, unsigned colourLanes) {
 
 bool ReducedPicture::Push(std::span<const Quantum16> row) { return scale_->Push(row); }
 
+bool ReducedPicture::Push(std::span<const std::uint8_t> row) { return scale_->Push(row); }
+
 void ReducedPicture::MoveInto(Magick::Image& into) { into.replaceImage(canvas_.release()); }
 
 bool ReducedPicture::Store(std::uint32_t y, std::span<const Quantum16> row) {

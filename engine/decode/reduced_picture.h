@@ -45,6 +45,9 @@ class ReducedPicture {
   // The next decoded row. False when the library could not store a reduced row, or the row has
   // the wrong length.
   bool Push(std::span<const Quantum16> row);
+  // The same from 8-bit samples, with the alpha (255 opaque) in place of the opacity: see
+  // StreamingScale::Push.
+  bool Push(std::span<const std::uint8_t> row);
   // Every reduced row is stored.
   bool Finished() const { return scale_ && scale_->Finished(); }
   // Hands the finished picture to `into`, whose read options stay.

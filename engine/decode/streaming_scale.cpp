@@ -14,7 +14,8 @@ constexpr double kEpsilon = 1.0e-12;
 
 double PerceptibleReciprocal(double x) {
   const double sign = x < 0.0 ? -1.0 : 1.0;
-  return sign * x >= kEpsilon ? 1.0 / x : sign / kEpsilon;
+  // One division either way (sign / kEpsilon is 1 / (sign * kEpsilon) exactly), so that it vectorises.
+  return 1.0 / (sign * x >= kEpsilon ? x : sign * kEpsilon);
 }
 
 // The library's rounding to a sample: 0 at or below 0 (and for NaN), the range's top at or above
@@ -28,18 +29,31 @@ Quantum16 ClampToQuantum(double value) {
 }
 
 
-template <unsigned ColourLanes, bool Matte>
-void LoadRow(const Quantum16* __restrict in, double* __restrict x, std::uint32_t width) {
+// A sample as the library holds it, from either kind of row.
+int QuantumOf(Quantum16 sample) { return sample; }
+int QuantumOf(std::uint8_t sample) { return sample * static_cast<int>(kQuantumPerByte); }
+
+// The library's opacity (0 opaque) and alpha (the range less the opacity) of a row's last lane: a
+// 16-bit row holds the opacity, an 8-bit one the alpha.
+int OpacityOf(Quantum16 opacity) { return opacity; }
+int OpacityOf(std::uint8_t alpha) { return static_cast<int>(kQuantumRange) - QuantumOf(alpha); }
+int AlphaOf(Quantum16 opacity) { return static_cast<int>(kQuantumRange) - opacity; }
+int AlphaOf(std::uint8_t alpha) { return QuantumOf(alpha); }
+
+// The row's x_vector, sample by sample: `use(i, value)` takes each in turn. Colour is
+// premultiplied by alpha when the picture has a matte.
+template <unsigned ColourLanes, bool Matte, class Sample, class Use>
+void ForEachLoaded(const Sample* __restrict in, std::uint32_t width, Use&& use) {
   constexpr unsigned kLanes = ColourLanes + Matte;
   if constexpr (!Matte) {
-    for (std::size_t i = 0; i < std::size_t{width} * kLanes; ++i) x[i] = in[i];
+    for (std::size_t i = 0; i < std::size_t{width} * kLanes; ++i) use(i, double(QuantumOf(in[i])));
     return;
   }
-  for (std::uint32_t column = 0; column < width; ++column, in += kLanes, x += kLanes) {
-    const Quantum16 opacity = in[ColourLanes];
-    const double alpha = kQuantumScale * static_cast<int>(static_cast<int>(kQuantumRange) - opacity);
-    for (unsigned lane = 0; lane < ColourLanes; ++lane) x[lane] = alpha * in[lane];
-    x[ColourLanes] = opacity;
+  for (std::size_t column = 0, i = 0; column < width; ++column, in += kLanes, i += kLanes) {
+    const double alpha = kQuantumScale * AlphaOf(in[ColourLanes]);
+#pragma GCC unroll 3
+    for (unsigned lane = 0; lane < ColourLanes; ++lane) use(i + lane, alpha * QuantumOf(in[lane]));
+    use(i + ColourLanes, double(OpacityOf(in[ColourLanes])));
   }
 }
 
@@ -89,20 +103,20 @@ void ScaleRowAcross(const double* s, std::uint32_t fromWidth, double* reduced, s
   if (!nextColumn) store(t);
 }
 
-// Back to samples: the colour divided by the pixel's alpha again, then rounded.
+// Back to samples: the colour divided by the pixel's alpha again (in place), then rounded.
 template <unsigned ColourLanes, bool Matte>
-void DeliverRow(const double* t, Quantum16* q, std::uint32_t width) {
+void DeliverRow(double* t, Quantum16* q, std::uint32_t width) {
   constexpr unsigned kLanes = ColourLanes + Matte;
-  for (std::uint32_t x = 0; x < width; ++x, t += kLanes, q += kLanes) {
-    if constexpr (Matte) {
-      const double alpha = PerceptibleReciprocal(kQuantumScale * (kQuantumRange - t[ColourLanes]));
-      for (unsigned lane = 0; lane < ColourLanes; ++lane) q[lane] = ClampToQuantum(alpha * t[lane]);
-      q[ColourLanes] = ClampToQuantum(t[ColourLanes]);
-    } else {
-      // The library multiplies by the reciprocal of an alpha of 1: the value itself.
-      for (unsigned lane = 0; lane < ColourLanes; ++lane) q[lane] = ClampToQuantum(t[lane]);
+  // The library multiplies by the reciprocal of an alpha of 1 without a matte: the value itself.
+  if constexpr (Matte) {
+    for (double* pixel = t; pixel < t + std::size_t{width} * kLanes; pixel += kLanes) {
+      const double alpha = PerceptibleReciprocal(kQuantumScale * (kQuantumRange - pixel[ColourLanes]));
+#pragma GCC unroll 3
+      for (unsigned lane = 0; lane < ColourLanes; ++lane) pixel[lane] *= alpha;
     }
   }
+  // Rounded in one flat loop, which vectorises.
+  for (std::size_t i = 0; i < std::size_t{width} * kLanes; ++i) q[i] = ClampToQuantum(t[i]);
 }
 
 }  // namespace
@@ -132,16 +146,25 @@ StreamingScale::StreamingScale(Size from, Size to, unsigned colourLanes, bool ma
   Advance();
 }
 
-bool StreamingScale::Push(std::span<const Quantum16> row) {
+bool StreamingScale::Push(std::span<const Quantum16> row) { return Take(row); }
+
+bool StreamingScale::Push(std::span<const std::uint8_t> row) { return Take(row); }
+
+template <class Sample>
+bool StreamingScale::Take(std::span<const Sample> row) {
   if (row.size() != source_.size()) return false;
   // Rows below the last one the library's loop reads do not count.
   if (waiting_ == Waiting::Nothing) return true;
-  Load(row);
   const Waiting was = waiting_;
   waiting_ = Waiting::Nothing;
-  if (was == Waiting::RowToAdd) {
+  if (was == Waiting::RowToAdd && rowsIn_ + 1 < from_.height) {
+    // The next step takes a new row: this one is added as it is loaded, and not kept.
+    LoadAndAdd(row);
+  } else if (was == Waiting::RowToAdd) {
+    Load(row);
     AddWholeRow();
   } else {
+    Load(row);
     needRow_ = false;
     if (!FinishOutputRow()) return false;
   }
@@ -170,10 +193,12 @@ bool StreamingScale::Advance() {
 }
 
 // x_vector: the row with its colour premultiplied by alpha when the picture has a matte.
-void StreamingScale::Load(std::span<const Quantum16> row) {
+template <class Sample>
+void StreamingScale::Load(std::span<const Sample> row) {
   ++rowsIn_;
+  double* __restrict x = source_.data();
   WithLayout([&]<unsigned ColourLanes, bool Matte> {
-    LoadRow<ColourLanes, Matte>(row.data(), source_.data(), from_.width);
+    ForEachLoaded<ColourLanes, Matte>(row.data(), from_.width, [x](std::size_t i, double value) { x[i] = value; });
   });
 }
 
@@ -183,6 +208,23 @@ void StreamingScale::AddWholeRow() {
   double* __restrict sum = sum_.data();
   const double* __restrict x = source_.data();
   for (std::size_t i = 0; i < sum_.size(); ++i) sum[i] += share * x[i];
+  WholeRowAdded();
+}
+
+// Load and AddWholeRow at once, for a row that is not read again.
+template <class Sample>
+void StreamingScale::LoadAndAdd(std::span<const Sample> row) {
+  ++rowsIn_;
+  const double share = rowShare_;
+  double* __restrict sum = sum_.data();
+  WithLayout([&]<unsigned ColourLanes, bool Matte> {
+    ForEachLoaded<ColourLanes, Matte>(row.data(), from_.width,
+                                      [sum, share](std::size_t i, double value) { sum[i] += share * value; });
+  });
+  WholeRowAdded();
+}
+
+void StreamingScale::WholeRowAdded() {
   rowSpan_ -= rowShare_;
   rowShare_ = double(to_.height) / double(from_.height);
   needRow_ = true;

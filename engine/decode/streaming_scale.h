@@ -31,6 +31,11 @@ class StreamingScale {
   // Takes the next source row (from.width pixels). Each reduced row is handed to the sink as soon
   // as it is complete. False when the sink refused a row, or the row has the wrong length.
   bool Push(std::span<const Quantum16> row);
+  // The same for a row of 8-bit samples as a decoder gives them: the colour lanes and, when the
+  // picture has a matte, its alpha (255 opaque) in place of the opacity. The result is Push's of
+  // the samples times kQuantumPerByte and an opacity of the range less the alpha's, with no such
+  // row made on the way.
+  bool Push(std::span<const std::uint8_t> row);
 
   // Every reduced row went to the sink.
   bool Finished() const { return rowsOut_ == to_.height; }
@@ -38,9 +43,15 @@ class StreamingScale {
  private:
   enum class Waiting { Nothing, RowToAdd, RowToFinishWith };
 
+  template <class Sample>
+  bool Take(std::span<const Sample> row);
   bool Advance();
-  void Load(std::span<const Quantum16> row);
+  template <class Sample>
+  void Load(std::span<const Sample> row);
   void AddWholeRow();
+  template <class Sample>
+  void LoadAndAdd(std::span<const Sample> row);
+  void WholeRowAdded();
   bool FinishOutputRow();
   void ScaleAcross();
   bool Deliver();

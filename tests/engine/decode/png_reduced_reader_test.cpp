@@ -405,8 +405,16 @@ TEST(PngReducedReader, DamagedPictureDataIsLeftToTheStreamingInflater) {
   badData.replace(pictureAt + 4 + pictureLength, 4,
                   BigEndian32Bytes(static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(checked.data()),
                                                                       static_cast<uInt>(checked.size())))));
+  // A critical chunk's CRC broken by one bit, outside the picture data.
+  auto withCrcBroken = [&](std::size_t typeAt) {
+    std::string out = png;
+    out[typeAt + 4 + BigEndian32(png.substr(typeAt - 4, 4))] ^= 0x01;
+    return out;
+  };
   const std::map<std::string, std::string> damaged = {
       {"bad-crc", badCrc},
+      {"bad-header-crc", withCrcBroken(png.find("IHDR"))},
+      {"bad-end-crc", withCrcBroken(png.rfind("IEND"))},
       {"bad-data", badData},
       {"rows-missing", WithHeight(png, 201)},
       {"rows-left-over", WithHeight(png, 199)},

@@ -106,6 +106,38 @@ TEST(StreamingScale, GivesTheLibrarysScaleSampleForSample) {
   }
 }
 
+// Rows of 8-bit samples, alpha in place of opacity, give what the same picture gives as the
+// library's samples: the scale turns them itself, with nothing lost or rounded on the way.
+TEST(StreamingScale, EightBitRowsScaleAsTheirSixteenBitSamples) {
+  unsigned seed = 100;
+  for (const Reduction& r : {Reduction{{97, 13}, {31, 12}}, Reduction{{2139, 41}, {800, 15}}}) {
+    for (unsigned colourLanes : {1u, 3u}) {
+      for (bool matte : {false, true}) {
+        SCOPED_TRACE(std::to_string(colourLanes) + (matte ? " lanes with alpha" : " lanes"));
+        const unsigned lanes = colourLanes + (matte ? 1 : 0);
+        std::mt19937 random(seed++);
+        std::vector<std::uint8_t> bytes(std::size_t{r.from.width} * r.from.height * lanes);
+        for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+        std::vector<Quantum16> quanta(bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+          const bool alpha = matte && i % lanes == colourLanes;
+          quanta[i] = static_cast<Quantum16>(alpha ? 65535 - bytes[i] * kQuantumPerByte : bytes[i] * kQuantumPerByte);
+        }
+        std::vector<Quantum16> fromBytes;
+        StreamingScale scale(r.from, r.to, colourLanes, matte, [&](std::uint32_t, std::span<const Quantum16> row) {
+          fromBytes.insert(fromBytes.end(), row.begin(), row.end());
+          return true;
+        });
+        const std::size_t rowLength = std::size_t{r.from.width} * lanes;
+        for (std::uint32_t y = 0; y < r.from.height; ++y) {
+          ASSERT_TRUE(scale.Push(std::span<const std::uint8_t>(bytes).subspan(y * rowLength, rowLength)));
+        }
+        EXPECT_TRUE(fromBytes == StreamedScale(quanta, r, colourLanes, matte));
+      }
+    }
+  }
+}
+
 TEST(StreamingScale, StopsWhenTheSinkRefusesARow) {
   const Reduction r{{8, 8}, {4, 4}};
   const std::vector<Quantum16> pixels(8 * 8 * 3, 1000);
