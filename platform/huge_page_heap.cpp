@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,26 +87,52 @@ bool KernelOffersHugePages() {
   return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
 }
 
+namespace {
+
+// The tunables to start a program with, when huge pages are for this process to ask for: the
+// kernel offers them, no sanitizer's allocator stands in for glibc's, and the user's own tunables
+// do not choose already.
+std::optional<std::string> TunablesWithHugePages() {
+  if (kSanitizerAllocator || !KernelOffersHugePages()) return std::nullopt;
+  const char* tunables = std::getenv(kTunablesVariable);
+  const std::string existing = tunables ? tunables : "";
+  if (existing.find(kHugePageTunable) != std::string::npos) return std::nullopt;
+  return existing.empty() ? kHugePagesOnRequest : existing + ":" + kHugePagesOnRequest;
+}
+
+// Executes `program` with `tunables`, the user's own kept aside for it to restore.
+void ExecuteWithTunables(const std::string& program, const std::string& tunables, char** argv) {
+  const char* own = std::getenv(kTunablesVariable);
+  const std::string saved = own ? "=" + std::string(own) : kNoTunables;
+  setenv(kRestartVariable, saved.c_str(), 1);
+  setenv(kTunablesVariable, tunables.c_str(), 1);
+  // By its path, not /proc/self/exe, so the process keeps its name (ps, pgrep -x, top); argv[0] as given.
+  execv(program.c_str(), argv);
+  const int failure = errno;
+  RestoreTunables(saved.c_str());  // still this process: go on with the heap as it is
+  errno = failure;
+}
+
+}  // namespace
+
 void RestartWithHugePageHeap(char** argv) {
   if (const char* saved = std::getenv(kRestartVariable)) {
     RestoreTunables(saved);
     return;
   }
-  if (kSanitizerAllocator || !KernelOffersHugePages()) return;
-  const char* tunables = std::getenv(kTunablesVariable);
-  const std::string existing = tunables ? tunables : "";
-  if (existing.find(kHugePageTunable) != std::string::npos) return;
-
+  const std::optional<std::string> tunables = TunablesWithHugePages();
+  if (!tunables) return;
   const std::optional<std::string> program = OwnProgramFile();
   if (!program) return;
+  ExecuteWithTunables(*program, *tunables, argv);
+}
 
-  const std::string saved = tunables ? "=" + existing : kNoTunables;
-  const std::string wanted = existing.empty() ? kHugePagesOnRequest : existing + ":" + kHugePagesOnRequest;
-  setenv(kRestartVariable, saved.c_str(), 1);
-  setenv(kTunablesVariable, wanted.c_str(), 1);
-  // By its path, not /proc/self/exe, so the process keeps its name (ps, pgrep -x, top); argv[0] as given.
-  execv(program->c_str(), argv);
-  RestoreTunables(saved.c_str());  // still this process: go on with the heap as it is
+void ExecuteWithHugePageHeap(const std::string& program, char** argv) {
+  if (const std::optional<std::string> tunables = TunablesWithHugePages()) {
+    ExecuteWithTunables(program, *tunables, argv);
+  } else {
+    execv(program.c_str(), argv);
+  }
 }
 
 }  // namespace kolvane

@@ -37,7 +37,7 @@ key() { sed -n "s/^$1=//p" "$entry"; }
 metainfo=$usr/share/metainfo/$id.metainfo.xml
 
 required=(
-  bin/kolvane bin/kolvane-convert
+  bin/kolvane bin/kolvane-convert libexec/kolvane/kolvane-convert
   "share/metainfo/$id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$(key Icon).svg"
   share/man/man1/kolvane.1.gz share/man/man1/kolvane-convert.1.gz

@@ -1,7 +1,7 @@
 // Reports, one per line: whether a large heap buffer asks the kernel for huge pages (its mapping's
 // "hg" flag in /proc/self/smaps), the tunables the program sees after RestartWithHugePageHeap ("-"
-// for none), whether the restart's marker was left in the environment, and the process's name as
-// ps and pgrep see it.
+// for none), whether the restart's marker was left in the environment, the process's name as ps
+// and pgrep see it, and how many times main was entered (a restart enters it twice).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,15 @@
 namespace {
 
 constexpr std::size_t kLargeBuffer = std::size_t{64} << 20;
+constexpr const char* kEntriesVariable = "KOLVANE_PROBE_ENTRIES";
+
+// Counts this entry in the environment, which an exec hands on.
+int CountEntry() {
+  const char* before = std::getenv(kEntriesVariable);
+  const int entries = (before ? std::atoi(before) : 0) + 1;
+  setenv(kEntriesVariable, std::to_string(entries).c_str(), 1);
+  return entries;
+}
 
 bool MappingAsksForHugePages(const void* address) {
   const auto at = reinterpret_cast<std::uintptr_t>(address);
@@ -32,6 +41,7 @@ bool MappingAsksForHugePages(const void* address) {
 }  // namespace
 
 int main(int, char** argv) {
+  const int entries = CountEntry();
   kolvane::RestartWithHugePageHeap(argv);
   void* buffer = std::malloc(kLargeBuffer);
   const bool huge = MappingAsksForHugePages(buffer);
@@ -40,6 +50,6 @@ int main(int, char** argv) {
   std::ifstream comm("/proc/self/comm");
   std::string name;
   std::getline(comm, name);
-  std::printf("%s\n%s\n%s\n%s\n", huge ? "huge pages" : "small pages", seen ? seen : "-",
-              std::getenv("KOLVANE_HEAP_RESTARTED") ? "marker left" : "no marker", name.c_str());
+  std::printf("%s\n%s\n%s\n%s\n%d\n", huge ? "huge pages" : "small pages", seen ? seen : "-",
+              std::getenv("KOLVANE_HEAP_RESTARTED") ? "marker left" : "no marker", name.c_str(), entries);
 }
