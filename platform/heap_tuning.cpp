@@ -1,8 +1,12 @@
 #include "platform/heap_tuning.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/sanitizer.h"
 
@@ -33,6 +37,21 @@ void ReturnFreedHeapMemory() {
   // up: asking it for its figures reads an empty arena.
   if (kSanitizerAllocator) return;
   if (mallinfo2().fordblks > kFreeHeapKept) malloc_trim(0);
+}
+
+void ReturnAllFreedHeapMemory() {
+  if (kSanitizerAllocator) return;
+  malloc_trim(0);
+}
+
+void ReleaseReadPages(void* buffer, std::size_t from, std::size_t to) {
+  static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+  const std::uintptr_t first = std::max((start + kPage - 1) / kPage * kPage, (start + from) / kPage * kPage);
+  const std::uintptr_t end = (start + to) / kPage * kPage;
+  if (end <= first) return;
+  // Pages the system keeps after a failure are freed with their buffer all the same.
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 }  // namespace kolvane

@@ -2,6 +2,8 @@
 // The C library heap's settings for converting pictures, made once for the whole process at the
 // start of each program, and the free memory given back after each file.
 
+#include <cstddef>
+
 namespace kolvane {
 
 // Call in main, beside RestartWithHugePageHeap and before any thread starts. One heap for every
@@ -12,5 +14,15 @@ void TuneHeapForConversions();
 // Gives the free heap memory beyond what is kept for the next files back to the system: after each
 // file a run converts, so that the process keeps to the run's memory budget.
 void ReturnFreedHeapMemory();
+
+// Gives every free heap page back to the system, for a process that keeps no budget for the next
+// file: what it held for one picture would otherwise add to the next, larger one's.
+void ReturnAllFreedHeapMemory();
+
+// For a buffer read from its start on, each byte once, while the rest is still in use: gives back
+// to the system the pages of `buffer` that hold only bytes before `to`, from the page that holds
+// byte `from` on (a call before gave back those before it). What they held is lost: they read as
+// zeros if touched again. A page the buffer shares with memory before it stays.
+void ReleaseReadPages(void* buffer, std::size_t from, std::size_t to);
 
 }  // namespace kolvane
