@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -24,6 +23,10 @@ constexpr std::size_t kFreeHeapKept = std::size_t{48} << 20;
 // a run of photos made twice the page faults and took a fifth longer).
 constexpr int kLargestHeapBuffer = 32 << 20;  // the most the allocator accepts
 
+// The size of the kernel's huge pages on x86-64 and arm64 with 4 KB pages, in which the heap is
+// backed where it can be (see RestartWithHugePageHeap); a multiple of the page size everywhere.
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
 }  // namespace
 
 void TuneHeapForConversions() {
@@ -39,18 +42,14 @@ void ReturnFreedHeapMemory() {
   if (mallinfo2().fordblks > kFreeHeapKept) malloc_trim(0);
 }
 
-void ReturnAllFreedHeapMemory() {
-  if (kSanitizerAllocator) return;
-  malloc_trim(0);
-}
-
-void ReleaseReadPages(void* buffer, std::size_t from, std::size_t to) {
-  static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+void ReleaseReadMemory(void* buffer, std::size_t size, std::size_t from, std::size_t to) {
+  if (size < static_cast<std::size_t>(kLargestHeapBuffer)) return;
+  // In whole huge pages: giving back part of one splits it, which costs more than it saves.
   const auto start = reinterpret_cast<std::uintptr_t>(buffer);
-  const std::uintptr_t first = std::max((start + kPage - 1) / kPage * kPage, (start + from) / kPage * kPage);
-  const std::uintptr_t end = (start + to) / kPage * kPage;
+  const std::uintptr_t first = std::max((start + kHugePage - 1) / kHugePage * kHugePage, (start + from) / kHugePage * kHugePage);
+  const std::uintptr_t end = (start + to) / kHugePage * kHugePage;
   if (end <= first) return;
-  // Pages the system keeps after a failure are freed with their buffer all the same.
+  // Memory the system keeps after a failure is given back with the buffer all the same.
   madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 

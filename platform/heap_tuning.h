@@ -15,14 +15,11 @@ void TuneHeapForConversions();
 // file a run converts, so that the process keeps to the run's memory budget.
 void ReturnFreedHeapMemory();
 
-// Gives every free heap page back to the system, for a process that keeps no budget for the next
-// file: what it held for one picture would otherwise add to the next, larger one's.
-void ReturnAllFreedHeapMemory();
-
-// For a buffer read from its start on, each byte once, while the rest is still in use: gives back
-// to the system the pages of `buffer` that hold only bytes before `to`, from the page that holds
-// byte `from` on (a call before gave back those before it). What they held is lost: they read as
-// zeros if touched again. A page the buffer shares with memory before it stays.
-void ReleaseReadPages(void* buffer, std::size_t from, std::size_t to);
+// For a buffer of `size` bytes read from its start on, each byte once, while the rest is still in
+// use: gives the memory that holds only bytes before `to` back to the system, from where a call
+// before (up to `from`) left off. What it held is lost: it reads as zeros if touched again. Only a
+// buffer the heap takes straight from the system, and gives back whole when it is freed, lets go
+// of its memory early: a smaller one's pages stay the heap's, for the next buffer.
+void ReleaseReadMemory(void* buffer, std::size_t size, std::size_t from, std::size_t to);
 
 }  // namespace kolvane

@@ -349,7 +349,7 @@ void LetGoOfPixelRows(const Magick::Image& image, std::size_t top, std::size_t c
       MagickCore::GetPixelCachePixels(const_cast<MagickCore::Image*>(image.constImage()), &length, exception.get());
   const std::size_t rowBytes = image.columns() * sizeof(MagickCore::PixelPacket);
   if (pixels == nullptr || length < rowBytes * image.rows()) return;  // not one block of memory
-  ReleaseReadPages(pixels, top * rowBytes, (top + count) * rowBytes);
+  ReleaseReadMemory(pixels, length, top * rowBytes, (top + count) * rowBytes);
 }
 
 // Rows `top` to `top + count` of the source, as JPEG samples, into `into`.

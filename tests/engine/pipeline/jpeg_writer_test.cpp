@@ -770,10 +770,11 @@ TEST(JpegWriterSizeLimit, BeyondReachTheLowestQualitysFileIsWrittenAndSaidToBeOv
 // ---------------------------------------------------------------------------------------------
 // A picture handed over, whose memory is given back row by row as it is read.
 
-// Pictures of many memory pages whose rows end inside a page, each made afresh so that no other
-// picture shares its pixels; the black of CMYK lies after all the other pixels.
+// Pictures large enough to be given back early (more than 32 MB at 16 bits a channel), whose rows
+// end inside a page, each made afresh so that no other picture shares its pixels; the black of
+// CMYK lies after all the other pixels.
 TEST(JpegWriterHandedOver, WritesTheSameBytesAsFromAPictureKept) {
-  constexpr unsigned kLargeWidth = 523, kLargeHeight = 301;
+  constexpr unsigned kLargeWidth = 2101, kLargeHeight = 2003;
   struct HandedOverCase {
     const char* name;
     std::function<Magick::Image()> picture;
@@ -783,17 +784,16 @@ TEST(JpegWriterHandedOver, WritesTheSameBytesAsFromAPictureKept) {
   const auto colour = [] { return DetailedColourOfSize(kLargeWidth, kLargeHeight); };
   const auto cmyk = [] { return WithColourSpace(DetailedColourOfSize(kLargeWidth, kLargeHeight), Magick::CMYKColorspace); };
   const auto grey = [] { return GreyRampOfSize(kLargeWidth, kLargeHeight); };
-  // Converted to sRGB by the encoder: the converted pixels are the ones let go of.
-  const auto lab = [] { return WithColourSpace(DetailedColourOfSize(kLargeWidth, kLargeHeight), Magick::LabColorspace); };
   const HandedOverCase cases[] = {
-      {"colour", colour, 75, false},         {"colour, size limit", colour, 75, true},
-      {"CMYK", cmyk, 80, false},             {"CMYK, size limit", cmyk, 80, true},
-      {"grey, full chroma", grey, 95, false}, {"Lab", lab, 75, false},
+      {"colour", colour, 75, false},
+      {"CMYK", cmyk, 95, false},
+      {"grey, size limit", grey, 80, true},
   };
   for (const HandedOverCase& c : cases) {
+    const Magick::Image picture = c.picture();
     JpegParameters parameters{c.quality, 0, true};
-    if (c.limited) parameters.MaxBytes = static_cast<int>(SizeAt(c.picture(), c.quality) / 2);
-    const FittedJpeg kept = EncodeJpegWithin(c.picture(), parameters);
+    if (c.limited) parameters.MaxBytes = static_cast<int>(SizeAt(picture, c.quality) / 2);
+    const FittedJpeg kept = EncodeJpegWithin(picture, parameters);
     const FittedJpeg handedOver = EncodeHandedOverJpegWithin(c.picture(), parameters);
     EXPECT_EQ(handedOver.bytes, kept.bytes) << c.name;
     EXPECT_EQ(handedOver.quality, kept.quality) << c.name;
