@@ -42,6 +42,11 @@ void ReturnFreedHeapMemory() {
   if (mallinfo2().fordblks > kFreeHeapKept) malloc_trim(0);
 }
 
+void MakeRoomFor(std::size_t bytes) {
+  if (kSanitizerAllocator) return;
+  if (mallinfo2().fordblks < bytes) malloc_trim(0);
+}
+
 void ReleaseReadMemory(void* buffer, std::size_t size, std::size_t from, std::size_t to) {
   if (size < static_cast<std::size_t>(kLargestHeapBuffer)) return;
   // In whole huge pages: giving back part of one splits it, which costs more than it saves.

@@ -15,6 +15,11 @@ void TuneHeapForConversions();
 // file a run converts, so that the process keeps to the run's memory budget.
 void ReturnFreedHeapMemory();
 
+// Before work that takes about `bytes` of memory at once, in a process that keeps no budget for the
+// next file (the window): when the free heap cannot hold it, the work takes fresh memory beside it,
+// and the free heap, given back to the system, no longer adds to the peak.
+void MakeRoomFor(std::size_t bytes);
+
 // For a buffer of `size` bytes read from its start on, each byte once, while the rest is still in
 // use: gives the memory that holds only bytes before `to` back to the system, from where a call
 // before (up to `from`) left off. What it held is lost: it reads as zeros if touched again. Only a
