@@ -16,7 +16,7 @@
 //    into 800 x 600 and as they are; then the same for a byte size asked for by the tooltip.
 //  - first, a walk through 50 photos of the corpus with 18 MP ones among them, each tooltip asked
 //    for (or, with "walk, focus only" as the case, none): the CPU per focus and the window's peak
-//    memory after it.
+//    memory after it, and what the first focus on each 18 MP photo raised the peak to.
 // CPU time is from getrusage (the process, every thread), not wall time: the machine may be shared.
 // Fixtures are made on the first run and kept in the folder given (default: a folder under the
 // system's temporary folder). The photo corpus is bench/corpus-photos (make-corpus.sh), or the
