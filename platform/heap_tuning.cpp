@@ -51,8 +51,9 @@ void ReleaseReadMemory(void* buffer, std::size_t size, std::size_t from, std::si
   if (size < static_cast<std::size_t>(kLargestHeapBuffer)) return;
   // In whole huge pages: giving back part of one splits it, which costs more than it saves.
   const auto start = reinterpret_cast<std::uintptr_t>(buffer);
-  const std::uintptr_t first = std::max((start + kHugePage - 1) / kHugePage * kHugePage, (start + from) / kHugePage * kHugePage);
-  const std::uintptr_t end = (start + to) / kHugePage * kHugePage;
+  const auto down = [](std::uintptr_t address) { return address / kHugePage * kHugePage; };
+  const std::uintptr_t first = std::max(down(start + kHugePage - 1), down(start + from));
+  const std::uintptr_t end = down(start + to);
   if (end <= first) return;
   // Memory the system keeps after a failure is given back with the buffer all the same.
   madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);

@@ -22,6 +22,8 @@ std::uint64_t JpegSizeForecaster::Request(const std::string& path, const Convers
 
 std::optional<JpegSizeForecast> JpegSizeForecaster::Handle(const Job& job, std::uint64_t generation) {
   const auto abandon = [this, generation] { return worker_.Overtaken(generation); };
+  // A photo converted at its size takes more than the heap holds free, which would only add to the
+  // window's peak beside it.
   if (!job.decoded) {
     MakeRoomFor(EstimateConversionBytes(job.path, job.settings.Resize, OrientationChosen(job.settings.Upright)));
   }
