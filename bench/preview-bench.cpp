@@ -16,7 +16,7 @@
 //    into 800 x 600 and as they are; then the same for a byte size asked for by the tooltip.
 //  - first, a walk through 50 photos of the corpus with 18 MP ones among them, each tooltip asked
 //    for (or, with "walk, focus only" as the case, none): the CPU per focus and the window's peak
-//    memory after it.
+//    memory after it, and what the first focus on each 18 MP photo raised the peak to.
 // CPU time is from getrusage (the process, every thread), not wall time: the machine may be shared.
 // Fixtures are made on the first run and kept in the folder given (default: a folder under the
 // system's temporary folder). The photo corpus is bench/corpus-photos (make-corpus.sh), or the
@@ -353,20 +353,28 @@ void WalkThroughPhotos(PreviewPresenter& presenter, QLabel& box, const fs::path&
   if (files.empty()) return;
   const long peakBefore = PeakResidentMb();
   const double cpuBefore = ProcessCpuMs();
+  // The peak only rises: what each 18 MP photo raised it to, the first time it was focused.
+  std::string largePeaks;
   for (int i = 0; i < kWalkFocuses; ++i) {
     const fs::path& file = files[i % files.size()];
+    const long peakBeforeFocus = PeakResidentMb();
     bool bytesKnown = false;
     if (askTooltips) {
       FocusUntilBytes(presenter, box, file, ConversionSettings{});
     } else {
       FocusUntilSettled(presenter, file, ConversionSettings{}, &bytesKnown);
     }
+    if (std::find(large.begin(), large.end(), file) != large.end() && i < static_cast<int>(files.size())) {
+      largePeaks += std::string(largePeaks.empty() ? "" : ", ") + file.filename().string() + " from " + std::to_string(peakBeforeFocus) + " to " +
+                    std::to_string(PeakResidentMb()) + " MB";
+    }
   }
   std::printf("a walk through %d photos (%zu files, %zu of 18 MP), %s, as they are: %.0f ms CPU "
-              "per focus; peak %ld MB (before it %ld MB), now %ld MB (goal: peak <= 200 MB)\n",
+              "per focus; peak %ld MB (before it %ld MB), now %ld MB (goal: peak <= 200 MB)\n"
+              "  the peak raised by %s\n",
               kWalkFocuses, files.size(), large.size(), askTooltips ? "each tooltip asked for" : "no tooltip asked for",
               (ProcessCpuMs() - cpuBefore) / kWalkFocuses, PeakResidentMb(),
-              peakBefore, ResidentMb());
+              peakBefore, ResidentMb(), largePeaks.c_str());
 }
 
 int main(int argc, char** argv) {

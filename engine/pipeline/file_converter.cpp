@@ -49,7 +49,10 @@ std::optional<ConvertedJpeg> Convert(const std::string& input, std::optional<Run
       return converted;
     }
     if (abandon && abandon()) return std::nullopt;
-    FittedJpeg encoded = EncodeOutput(*pipeline.FinalImage(), jpeg);
+    // A picture read here is the pipeline's alone, and let go of as it is encoded; one handed in
+    // may share its pixels with the one who read it.
+    FittedJpeg encoded =
+        decoded ? EncodeOutput(*pipeline.FinalImage(), jpeg) : EncodeHandedOverOutput(pipeline.TakeFinalImage(), jpeg);
     converted.bytes = std::move(encoded.bytes);
     converted.quality = encoded.quality;
     if (encoded.overLimit) converted.overSizeLimit = OverSizeLimitText(converted.bytes.size(), jpeg.MaxBytes, format);

@@ -3,6 +3,7 @@
 #include "engine/decode/colour_management.h"
 #include "engine/decode/exif_block.h"
 #include "engine/pipeline/kept_metadata.h"
+#include "platform/heap_tuning.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kolvane {
@@ -79,7 +81,10 @@ struct EncoderSource {
   SampleLayout layout;
   // Every row as JPEG samples, when the picture is encoded several times; empty: each encode
   // takes the rows from the image as it goes.
-  std::vector<JSAMPLE> samples;
+  std::vector<JSAMPLE> samples{};
+  // The picture was handed over, its pixels shared with no other picture: each row is read once
+  // and given back to the system at once.
+  bool handedOver = false;
 };
 
 class ExceptionHolder {
@@ -335,6 +340,18 @@ std::size_t RowBytes(const EncoderSource& source) {
   return std::size_t{source.image.columns()} * static_cast<std::size_t>(source.layout.components);
 }
 
+// Gives back the memory of the picture's pixel rows from `top` to `top + count`, read for the last
+// time. The pixels of a picture in memory lie row after row (any black of CMYK after them all).
+void LetGoOfPixelRows(const Magick::Image& image, std::size_t top, std::size_t count,
+                      const ExceptionHolder& exception) {
+  MagickCore::MagickSizeType length = 0;
+  void* pixels =
+      MagickCore::GetPixelCachePixels(const_cast<MagickCore::Image*>(image.constImage()), &length, exception.get());
+  const std::size_t rowBytes = image.columns() * sizeof(MagickCore::PixelPacket);
+  if (pixels == nullptr || length < rowBytes * image.rows()) return;  // not one block of memory
+  ReleaseReadMemory(pixels, length, top * rowBytes, (top + count) * rowBytes);
+}
+
 // Rows `top` to `top + count` of the source, as JPEG samples, into `into`.
 void ExportSampleRows(const EncoderSource& source, std::size_t top, std::size_t count, JSAMPLE* into,
                       const ExceptionHolder& exception) {
@@ -342,9 +359,22 @@ void ExportSampleRows(const EncoderSource& source, std::size_t top, std::size_t 
                                     count, source.layout.exportMap, MagickCore::CharPixel, into,
                                     exception.get()) == MagickCore::MagickFalse)
     throw std::runtime_error("JPEG encoder: cannot read the pixels: " + exception.reason());
+  if (source.handedOver) LetGoOfPixelRows(source.image, top, count, exception);
   if (source.layout.inverted) {
     const std::size_t bytes = RowBytes(source) * count;
     std::transform(into, into + bytes, into, [](JSAMPLE sample) { return static_cast<JSAMPLE>(kMaxSample - sample); });
+  }
+}
+
+// Every row of the source as JPEG samples, kept for the encodes of a size search.
+void ExportAllSamples(EncoderSource& source) {
+  const std::size_t rowBytes = RowBytes(source);
+  const std::size_t rows = source.image.rows();
+  source.samples.resize(rowBytes * rows);
+  const ExceptionHolder exception;
+  for (std::size_t top = 0; top < rows; top += kRowsPerBlock) {
+    const std::size_t count = std::min<std::size_t>(kRowsPerBlock, rows - top);
+    ExportSampleRows(source, top, count, source.samples.data() + top * rowBytes, exception);
   }
 }
 
@@ -506,6 +536,26 @@ FittedJpeg FitWithin(std::size_t limit, Encoded over, const Encode& encode) {
   return {std::move(over.bytes), over.quality, true};  // the lowest quality, still over
 }
 
+FittedJpeg EncodeSourceWithin(EncoderSource& source, const JpegParameters& parameters) {
+  const KeptMetadata metadata(*source.image.constImage(), parameters.Metadata);
+  const auto encode = [&](int quality) {
+    JpegParameters at = parameters;
+    at.Compress = quality;
+    Compressor compressor;
+    return compressor.Run(source, at, metadata);
+  };
+  const int setQuality = QualityOf(parameters.Compress);
+  const bool limited = parameters.MaxBytes > 0;
+  // A picture handed over is read once: where a search may follow, into the samples it encodes from.
+  if (limited && source.handedOver) ExportAllSamples(source);
+  std::string bytes = encode(setQuality);
+  if (!limited || bytes.size() <= static_cast<std::size_t>(parameters.MaxBytes))
+    return {std::move(bytes), setQuality, false};
+  // The pixels are read once for the encodes of the search.
+  if (source.samples.empty()) ExportAllSamples(source);
+  return FitWithin(static_cast<std::size_t>(parameters.MaxBytes), {setQuality, std::move(bytes)}, encode);
+}
+
 }  // namespace
 
 std::string EncodeJpeg(const Magick::Image& image, const JpegParameters& parameters) {
@@ -519,21 +569,16 @@ std::string EncodeJpeg(const Magick::Image& image, const JpegParameters& paramet
 FittedJpeg EncodeJpegWithin(const Magick::Image& image, const JpegParameters& parameters) {
   CheckDimensions(image);
   EncoderSource source = ChooseSource(image);
-  const KeptMetadata metadata(*source.image.constImage(), parameters.Metadata);
-  const auto encode = [&](int quality) {
-    JpegParameters at = parameters;
-    at.Compress = quality;
-    Compressor compressor;
-    return compressor.Run(source, at, metadata);
-  };
-  const int setQuality = QualityOf(parameters.Compress);
-  std::string bytes = encode(setQuality);
-  if (parameters.MaxBytes <= 0 || bytes.size() <= static_cast<std::size_t>(parameters.MaxBytes))
-    return {std::move(bytes), setQuality, false};
-  // The pixels are read once for the encodes of the search.
-  source.samples.resize(RowBytes(source) * source.image.rows());
-  ExportSampleRows(source, 0, source.image.rows(), source.samples.data(), ExceptionHolder());
-  return FitWithin(static_cast<std::size_t>(parameters.MaxBytes), {setQuality, std::move(bytes)}, encode);
+  return EncodeSourceWithin(source, parameters);
+}
+
+FittedJpeg EncodeHandedOverJpegWithin(Magick::Image picture, const JpegParameters& parameters) {
+  CheckDimensions(picture);
+  // The source is the only holder of its pixels once the picture lets go (of the same ones, or of
+  // those it was converted from).
+  EncoderSource source = ChooseSource(std::exchange(picture, Magick::Image()));
+  source.handedOver = true;
+  return EncodeSourceWithin(source, parameters);
 }
 
 FittedJpeg FitQualityWithin(std::size_t limit, int setQuality, std::string atSetQuality,

@@ -44,6 +44,12 @@ struct FittedJpeg {
 // Throws as EncodeJpeg does.
 FittedJpeg EncodeJpegWithin(const Magick::Image& image, const JpegParameters& parameters);
 
+// As EncodeJpegWithin, for a picture handed over whose pixels no other picture shares: each row of
+// pixels is given back to the system once it has been read, so that the picture is not held whole
+// beside libjpeg's buffers (with optimal Huffman tables, the coefficients of the whole picture).
+// The same bytes as EncodeJpegWithin.
+FittedJpeg EncodeHandedOverJpegWithin(Magick::Image picture, const JpegParameters& parameters);
+
 // The same search for any encoder with a quality from 1 to 100: `atSetQuality` is the file
 // encoded at `setQuality` (1..100), over `limit`; `encode` encodes at a given quality. Returns the
 // file at the highest quality below the set one whose size is at most `limit`, or the one at

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/pipeline/avif_writer.h"
 #include "engine/pipeline/kept_metadata.h"
@@ -52,6 +53,13 @@ FittedJpeg EncodeOutput(const Magick::Image& image, const JpegParameters& parame
   std::string bytes = encode(setQuality);
   if (!OverLimit(bytes.size(), parameters.MaxBytes)) return {std::move(bytes), setQuality, false};
   return FitQualityWithin(static_cast<std::size_t>(parameters.MaxBytes), setQuality, std::move(bytes), encode);
+}
+
+FittedJpeg EncodeHandedOverOutput(Magick::Image picture, const JpegParameters& parameters) {
+  if (TraitsOfFormat(parameters.OutputFormat).index == FormatJpeg) {
+    return EncodeHandedOverJpegWithin(std::move(picture), parameters);
+  }
+  return EncodeOutput(picture, parameters);
 }
 
 }  // namespace kolvane

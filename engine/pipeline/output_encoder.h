@@ -17,4 +17,8 @@ namespace kolvane {
 // library's errors.
 FittedJpeg EncodeOutput(const Magick::Image& image, const JpegParameters& parameters);
 
+// As EncodeOutput, for the last use of a picture whose pixels no other picture shares: a JPEG
+// encoder gives them back to the system as it reads them (see EncodeHandedOverJpegWithin).
+FittedJpeg EncodeHandedOverOutput(Magick::Image picture, const JpegParameters& parameters);
+
 }  // namespace kolvane

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/decode/geometry.h"
 #include "engine/decode/image_loader.h"
@@ -104,6 +105,9 @@ class TransformPipeline {
   const std::optional<Magick::Image>& ResizedImage() const { return resized_; }
   const std::optional<Magick::Image>& BorderedImage() const { return bordered_; }
   const std::optional<Magick::Image>& FinalImage() const { return final_; }
+  // FinalImage, given up: for its last use. Its pixels are its own when the pipeline read the
+  // picture itself and keeps no stages.
+  Magick::Image TakeFinalImage() { return *std::exchange(final_, std::nullopt); }
 
  private:
   // Notes what the loader was told to reduce CurrentImage to, and tells it.

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/run/decode_estimate.h"
+#include "platform/heap_tuning.h"
+
 namespace kolvane {
 
 JpegSizeForecaster::JpegSizeForecaster(Finished finished, Convert convert, ConvertDecoded convertDecoded)
@@ -19,6 +22,11 @@ std::uint64_t JpegSizeForecaster::Request(const std::string& path, const Convers
 
 std::optional<JpegSizeForecast> JpegSizeForecaster::Handle(const Job& job, std::uint64_t generation) {
   const auto abandon = [this, generation] { return worker_.Overtaken(generation); };
+  // A photo converted at its size takes more than the heap holds free, which would only add to the
+  // window's peak beside it.
+  if (!job.decoded) {
+    MakeRoomFor(EstimateConversionBytes(job.path, job.settings.Resize, OrientationChosen(job.settings.Upright)));
+  }
   const std::optional<ConvertedJpeg> converted = job.decoded
                                                      ? convertDecoded_(*job.decoded, job.settings, job.jpeg, abandon)
                                                      : convert_(job.path, job.settings, job.jpeg, abandon);

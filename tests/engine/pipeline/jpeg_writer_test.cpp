@@ -235,32 +235,36 @@ std::string ProfileOf(const Magick::Image& image, const char* name) {
 }
 
 // Colour ramps with a fine stripe pattern, so that the DCT and the chroma sampling have detail.
-Magick::Image DetailedColour() {
-  Magick::Image image = test::MakeGradientImage(kWidth, kHeight);
+Magick::Image DetailedColourOfSize(unsigned width, unsigned height) {
+  Magick::Image image = test::MakeGradientImage(width, height);
   image.modifyImage();
   Magick::Pixels view(image);
-  Magick::PixelPacket* pixels = view.get(0, 0, kWidth, kHeight);
-  for (unsigned y = 0; y < kHeight; ++y)
-    for (unsigned x = 0; x < kWidth; ++x)
-      if ((x + 2 * y) % 5 == 0) pixels[y * kWidth + x].blue = QuantumRange - pixels[y * kWidth + x].red;
+  Magick::PixelPacket* pixels = view.get(0, 0, width, height);
+  for (unsigned y = 0; y < height; ++y)
+    for (unsigned x = 0; x < width; ++x)
+      if ((x + 2 * y) % 5 == 0) pixels[y * width + x].blue = QuantumRange - pixels[y * width + x].red;
   view.sync();
   return image;
 }
 
+Magick::Image DetailedColour() { return DetailedColourOfSize(kWidth, kHeight); }
+
 // Grey pixels in an sRGB image with no type recorded: only the pixels say it is grey.
-Magick::Image GreyRamp() {
-  Magick::Image image(Magick::Geometry(kWidth, kHeight), Magick::Color("black"));
+Magick::Image GreyRampOfSize(unsigned width, unsigned height) {
+  Magick::Image image(Magick::Geometry(width, height), Magick::Color("black"));
   image.modifyImage();
   Magick::Pixels view(image);
-  Magick::PixelPacket* pixels = view.get(0, 0, kWidth, kHeight);
-  for (unsigned y = 0; y < kHeight; ++y)
-    for (unsigned x = 0; x < kWidth; ++x) {
+  Magick::PixelPacket* pixels = view.get(0, 0, width, height);
+  for (unsigned y = 0; y < height; ++y)
+    for (unsigned x = 0; x < width; ++x) {
       const auto level = static_cast<Quantum>(QuantumRange * ((x * 7 + y * 3) % 64) / 63);
-      pixels[y * kWidth + x].red = pixels[y * kWidth + x].green = pixels[y * kWidth + x].blue = level;
+      pixels[y * width + x].red = pixels[y * width + x].green = pixels[y * width + x].blue = level;
     }
   view.sync();
   return image;
 }
+
+Magick::Image GreyRamp() { return GreyRampOfSize(kWidth, kHeight); }
 
 Magick::Image WithColourSpace(Magick::Image image, Magick::ColorspaceType space) {
   image.colorSpace(space);
@@ -761,6 +765,42 @@ TEST(JpegWriterSizeLimit, BeyondReachTheLowestQualitysFileIsWrittenAndSaidToBeOv
   EXPECT_TRUE(fitted.overLimit);
   EXPECT_EQ(fitted.quality, 1);
   EXPECT_EQ(fitted.bytes, EncodeJpeg(image, {1, 0, true}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A picture handed over, whose memory is given back row by row as it is read.
+
+// Pictures large enough to be given back early (more than 32 MB at 16 bits a channel), whose rows
+// end inside a page, each made afresh so that no other picture shares its pixels; the black of
+// CMYK lies after all the other pixels.
+TEST(JpegWriterHandedOver, WritesTheSameBytesAsFromAPictureKept) {
+  constexpr unsigned kLargeWidth = 2101, kLargeHeight = 2003;
+  struct HandedOverCase {
+    const char* name;
+    std::function<Magick::Image()> picture;
+    int quality;
+    bool limited;  // to half the set quality's size: the search encodes the picture again
+  };
+  const auto colour = [] { return DetailedColourOfSize(kLargeWidth, kLargeHeight); };
+  const auto cmyk = [] { return WithColourSpace(DetailedColourOfSize(kLargeWidth, kLargeHeight), Magick::CMYKColorspace); };
+  const auto grey = [] { return GreyRampOfSize(kLargeWidth, kLargeHeight); };
+  const HandedOverCase cases[] = {
+      {"colour", colour, 75, false},
+      {"CMYK", cmyk, 95, false},
+      {"grey, size limit", grey, 80, true},
+  };
+  for (const HandedOverCase& c : cases) {
+    const Magick::Image picture = c.picture();
+    JpegParameters parameters{c.quality, 0, true};
+    if (c.limited) parameters.MaxBytes = static_cast<int>(SizeAt(picture, c.quality) / 2);
+    const FittedJpeg kept = EncodeJpegWithin(picture, parameters);
+    const FittedJpeg handedOver = EncodeHandedOverJpegWithin(c.picture(), parameters);
+    EXPECT_EQ(handedOver.bytes, kept.bytes) << c.name;
+    EXPECT_EQ(handedOver.quality, kept.quality) << c.name;
+    if (c.limited) {
+      EXPECT_LT(kept.quality, c.quality) << c.name << ": the search ran";
+    }
+  }
 }
 
 }  // namespace
