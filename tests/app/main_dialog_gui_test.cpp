@@ -551,6 +551,12 @@ TEST_F(MainDialogTest, TheTooltipsByteSizeIsTheConvertedFilesForEveryKindOfPictu
       {"progressive-resized.jpg", 1600, 1200, [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); }, true, true},
       {"small-cmyk.jpg", 200, 150, [](Magick::Image& i) { i.colorSpace(Magick::CMYKColorspace); }, false, false},
       {"cmyk.jpg", 1200, 900, [](Magick::Image& i) { i.colorSpace(Magick::CMYKColorspace); }, true, true},
+      // Turned to sRGB through its press profile, by the transform the run's workers share.
+      {"cmyk-profiled.jpg", 1200, 900, [](Magick::Image& i) {
+         i.colorSpace(Magick::CMYKColorspace);
+         const std::string press = test::InstalledCmykProfile();
+         if (!press.empty()) i.profile("ICC", Magick::Blob(press.data(), press.size()));
+       }, true, true},
       {"small.png", 200, 150, [](Magick::Image&) {}, false, false},
       {"artwork.png", 1200, 900, [](Magick::Image&) {}, false, true},
   };

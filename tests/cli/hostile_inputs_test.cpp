@@ -220,7 +220,9 @@ TEST_F(HostileInputs, PngChunksClaimingMoreThanTheFileHoldsCostNothing) {
       const std::string err = ReadText(temp / ".stderr");
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name << "\n" << err;
       EXPECT_EQ(err.rfind("kolvane-convert: " + (in / name).string() + ": cannot be read: ", 0), 0u) << err;
-      if (name.starts_with("text")) EXPECT_NE(err.find("the file was cut short"), std::string::npos) << err;
+      if (name.starts_with("text")) {
+        EXPECT_NE(err.find("the file was cut short"), std::string::npos) << err;
+      }
       // A sanitizer's allocator has figures of its own.
       if (!kSanitizerAllocator) EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << name << (reduced ? " reduced" : "");
     }

@@ -158,6 +158,15 @@ std::string ReadText(const fs::path& path) {
   return s.str();
 }
 
+std::string InstalledCmykProfile() {
+  static constexpr const char* kPaths[] = {"/usr/share/color/icc/ghostscript/default_cmyk.icc",
+                                           "/usr/share/color/icc/ghostscript/ps_cmyk.icc"};
+  for (const char* path : kPaths) {
+    if (fs::exists(path)) return ReadText(path);
+  }
+  return {};
+}
+
 void MakeSharedFolder(const fs::path& folder) {
   fs::create_directories(folder);
   ::chmod(folder.c_str(), 01777);

@@ -67,6 +67,9 @@ Magick::Image StoredWithOrientation(const Magick::Image& upright, int orientatio
 void WriteText(const std::filesystem::path& path, const std::string& text);
 std::string ReadText(const std::filesystem::path& path);
 
+// A CMYK profile as printers use it, from a Debian package; empty when it is not installed.
+std::string InstalledCmykProfile();
+
 // Names of the entries directly in a folder, sorted.
 std::vector<std::string> FileNamesIn(const std::filesystem::path& folder);
 

@@ -72,16 +72,6 @@ TEST(ColourManagement, CmykJpegWithAProfileGoesToSrgbThroughIt) {
   }
 }
 
-// A CMYK profile as printers use it, from a Debian package; empty when it is not installed.
-std::string InstalledCmykProfile() {
-  static constexpr const char* kPaths[] = {"/usr/share/color/icc/ghostscript/default_cmyk.icc",
-                                           "/usr/share/color/icc/ghostscript/ps_cmyk.icc"};
-  for (const char* path : kPaths) {
-    if (fs::exists(path)) return test::ReadText(path);
-  }
-  return {};
-}
-
 struct Differences {
   int largest = 0;      // in levels of 255
   double mean = 0;      // in levels of 255
@@ -108,7 +98,7 @@ Differences DifferencesOf(const Magick::Image& a, const Magick::Image& b) {
 // A CMYK picture that a run reduces is turned to sRGB once it is reduced, where it costs a fraction
 // of the full size's transform: the result stays within rounding of turning it first.
 TEST(ColourManagement, ACmykPictureTurnedToSrgbOnceReducedLooksAsTurnedFirst) {
-  const std::string cmykProfile = InstalledCmykProfile();
+  const std::string cmykProfile = test::InstalledCmykProfile();
   if (cmykProfile.empty()) GTEST_SKIP() << "no CMYK profile installed (libgs-common's default_cmyk.icc)";
   test::TempDir dir;
   Magick::Image picture = test::MakeGradientImage(3000, 2000);
@@ -271,7 +261,7 @@ Magick::Image EverySrgbColour() {
 // Every colour separated for print through a press profile, then turned back to sRGB: within a
 // few levels of the library's exact transform of every pixel, and described as that leaves it.
 TEST(ColourManagement, APressPictureGoesToSrgbCloseToTheExactTransform) {
-  const std::string cmykProfile = InstalledCmykProfile();
+  const std::string cmykProfile = test::InstalledCmykProfile();
   if (cmykProfile.empty()) GTEST_SKIP() << "no CMYK profile installed (libgs-common's default_cmyk.icc)";
   Magick::Image separated = EverySrgbColour();
   // Tagged sRGB first, so that the press profile turns the colours into its inks.
