@@ -224,7 +224,9 @@ TEST_F(HostileInputs, PngChunksClaimingMoreThanTheFileHoldsCostNothing) {
         EXPECT_NE(err.find("the file was cut short"), std::string::npos) << err;
       }
       // A sanitizer's allocator has figures of its own.
-      if (!kSanitizerAllocator) EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << name << (reduced ? " reduced" : "");
+      if (!kSanitizerAllocator) {
+        EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << name << (reduced ? " reduced" : "");
+      }
     }
   }
 }
